@@ -1,0 +1,470 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "engine/core/Component.h"
+#include "engine/core/DeviceProfile.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TimedCall.h"
+#include "engine/math/Random.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/scene/ResourceStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scenes.h"
+
+#ifndef GAME_DEFAULT_CONTENT_DIR
+#define GAME_DEFAULT_CONTENT_DIR "data"
+#endif
+
+namespace engine {
+namespace {
+
+Engine* g_current = nullptr;
+
+bool OrderLess(const Component* a, const Component* b) {
+    if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
+    return a->instanceId() < b->instanceId();
+}
+
+void CollectComponents(SceneObject& root, bool onlyActive, std::vector<Component*>& out) {
+    if (onlyActive && !root.activeSelf()) return;
+    for (auto& c : root.components())
+        if (!c->isDestroying()) out.push_back(c.get());
+    for (auto* child : root.transform().children()) CollectComponents(child->gameObject(), onlyActive, out);
+}
+
+} // namespace
+
+double RoutineScaledNow() { return Engine::Current().time().time; }
+double RoutineRealNow() { return Engine::Current().time().unscaledTime; }
+long RoutineFrameNow() { return Engine::Current().time().frameCount; }
+
+bool Engine::TimerCompare::operator()(const std::shared_ptr<TimedCall>& a, const std::shared_ptr<TimedCall>& b) const {
+    // std heap functions keep the largest on top: "a after b" puts the earliest first.
+    if (a->due != b->due) return a->due > b->due;
+    return a->seq > b->seq;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) {
+        Log::Error("no engine is running");
+        std::abort();
+    }
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+    previous_ = g_current;
+    g_current = this;
+    if (options_.dataDir.empty()) {
+        static int counter = 0;
+        options_.dataDir = std::filesystem::temp_directory_path() /
+                           ("game-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    }
+    if (options_.contentDir.empty()) options_.contentDir = GAME_DEFAULT_CONTENT_DIR;
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    if (ec) Log::Error("cannot create the data folder ", options_.dataDir.string(), ": ", ec.message());
+    if (options_.logToFile) Log::SetFile((options_.dataDir / "game.log").string());
+    if (options_.realClock) clockStart_ = options_.realClock();
+    device_ = std::make_unique<DeviceProfile>();
+    prefs_ = std::make_unique<PrefsStore>(options_.dataDir / "prefs.json");
+    random_ = std::make_unique<Random>();
+    scenes_ = std::make_unique<Scenes>(*this);
+    resources_ = std::make_unique<ResourceStore>(*this);
+}
+
+Engine::~Engine() {
+    Quit();
+    // Scenes go first: their components may still talk to the systems.
+    scenes_.reset();
+    resources_.reset();
+    routines_.clear();
+    timers_.clear();
+    systemOrder_.clear();
+    systems_.clear();
+    prefs_.reset();
+    if (options_.logToFile) Log::SetFile("");
+    g_current = previous_;
+}
+
+PrefsStore& Engine::prefs() { return *prefs_; }
+Random& Engine::random() { return *random_; }
+DeviceProfile& Engine::device() { return *device_; }
+Scenes& Engine::scenes() { return *scenes_; }
+ResourceStore& Engine::resources() { return *resources_; }
+
+size_t Engine::behaviourCount() const { return live_.size() + pendingStart_.size(); }
+
+SceneObject* Engine::CreateObject(const std::string& name, Scene* scene) {
+    if (!scene) scene = &scenes_->activeScene();
+    return scene->Add(std::make_unique<SceneObject>(name));
+}
+
+SceneObject* CreateObject(const std::string& name) { return Engine::Current().CreateObject(name); }
+void Destroy(Object* object, float delay) {
+    if (Engine::HasCurrent()) Engine::Current().Destroy(object, delay);
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::Step(int frames) {
+    for (int i = 0; i < frames; ++i) RunFrame();
+}
+
+void Engine::RunFor(float seconds) {
+    const double end = time_.realtimeSinceStartup + seconds - 1e-9;
+    while (time_.realtimeSinceStartup < end && !quitRequested_) RunFrame();
+}
+
+template <class F> void Engine::ForEachLive(F&& f) {
+    const size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+        auto& e = live_[i];
+        if (!e.handle->object) continue;
+        Component* c = e.component;
+        if (!c->isActiveAndEnabled()) continue;
+        f(c);
+    }
+}
+
+void Engine::RunFrame() {
+    // Clock.
+    double real = options_.realClock ? options_.realClock() - clockStart_
+                                     : time_.realtimeSinceStartup + options_.frameTime;
+    float unscaled = float(std::max(0.0, real - time_.realtimeSinceStartup));
+    time_.realtimeSinceStartup = real;
+    time_.frameCount++;
+    time_.unscaledDeltaTime = unscaled;
+    time_.unscaledTime += unscaled;
+    const float dt = std::min(unscaled, time_.maximumDeltaTime) * time_.timeScale;
+    const double frameStart = time_.frameTime;
+    const double frameEnd = frameStart + dt;
+
+    // Input and other systems' frame start.
+    for (auto* s : systemOrder_) s->BeginFrame();
+    // Pending scene loads finish.
+    scenes_->ProcessPending();
+    // Start of new components.
+    RunStarts();
+
+    // Physics steps owed by the scaled time.
+    const double fixedDt = time_.fixedDeltaTime;
+    while (time_.fixedTime + fixedDt <= frameEnd + 1e-7) {
+        time_.fixedTime += fixedDt;
+        time_.time = time_.fixedTime;
+        time_.deltaTime = float(fixedDt);
+        time_.inFixedStep = true;
+        ForEachLive([](Component* c) { c->FixedUpdate(); });
+        for (auto* s : systemOrder_) s->PhysicsStep(float(fixedDt));
+        time_.inFixedStep = false;
+    }
+
+    time_.frameTime = frameEnd;
+    time_.time = frameEnd;
+    time_.deltaTime = dt;
+    ForEachLive([](Component* c) { c->Update(); });
+    RunTimers();
+    RunRoutines();
+    ForEachLive([](Component* c) { c->LateUpdate(); });
+    for (auto* s : systemOrder_) s->RenderCameras();
+    EndOfFrame();
+    for (auto* s : systemOrder_) s->EndFrame();
+}
+
+void Engine::RunStarts() {
+    if (pendingStart_.empty()) return;
+    std::vector<LiveEntry> pending;
+    pending.swap(pendingStart_);
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const LiveEntry& a, const LiveEntry& b) { return OrderLess(a.component, b.component); });
+    std::vector<LiveEntry> keep;
+    for (auto& e : pending) {
+        if (!e.handle->object) continue;
+        Component* c = e.component;
+        if (!c->isActiveAndEnabled() || !c->gameObject().hooksLive() || !c->awoken_) {
+            keep.push_back(e);
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+        auto pos = std::upper_bound(live_.begin(), live_.end(), c,
+                                    [](Component* x, const LiveEntry& y) { return OrderLess(x, y.component); });
+        live_.insert(pos, e);
+    }
+    // Components added during Start wait for the next frame's start phase.
+    for (auto& e : pendingStart_) keep.push_back(e);
+    pendingStart_.swap(keep);
+}
+
+void Engine::RunTimers() {
+    const double now = time_.time;
+    const long frame = time_.frameCount;
+    std::vector<std::shared_ptr<TimedCall>> later;
+    TimerCompare cmp;
+    while (!timers_.empty()) {
+        auto top = timers_.front();
+        if (top->due > now + 1e-7) break;
+        std::pop_heap(timers_.begin(), timers_.end(), cmp);
+        timers_.pop_back();
+        if (top->cancelled || !top->ownerHandle->object) continue;
+        if (top->createdFrame == frame) {
+            later.push_back(top);
+            continue;
+        }
+        if (top->lastFrame != frame) {
+            top->lastFrame = frame;
+            top->firedThisFrame = 0;
+        }
+        if (top->rate > 0 && top->firedThisFrame >= 10) {
+            // At most ten firings a frame: what is still owed is skipped.
+            while (top->due <= now + 1e-7) top->due += top->rate;
+            later.push_back(top);
+            continue;
+        }
+        top->firedThisFrame++;
+        if (top->rate > 0) {
+            top->due += top->rate;
+            timers_.push_back(top);
+            std::push_heap(timers_.begin(), timers_.end(), cmp);
+        } else {
+            top->cancelled = true;  // done: no longer "invoking"
+        }
+        auto fn = top->fn;  // the call may cancel and drop its own entry
+        fn();
+    }
+    for (auto& t : later) {
+        timers_.push_back(t);
+        std::push_heap(timers_.begin(), timers_.end(), cmp);
+    }
+}
+
+void Engine::AddTimedCall(Component& owner, std::shared_ptr<TimedCall> call) {
+    call->seq = nextSeq_++;
+    timers_.push_back(std::move(call));
+    std::push_heap(timers_.begin(), timers_.end(), TimerCompare{});
+}
+
+std::shared_ptr<RoutineState> Engine::AddRoutine(Component& owner, std::shared_ptr<RoutineState> routine) {
+    routines_.push_back({owner.handle(), routine});
+    return routine;
+}
+
+void Engine::StopRoutinesOf(const Component& owner) {
+    for (auto& r : routines_)
+        if (r.owner == owner.handle()) r.state->stopped = true;
+}
+
+void Engine::RunRoutines() {
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        auto state = routines_[i].state;  // keep alive while it runs
+        if (state->stopped || !routines_[i].owner->object) continue;
+        if (state->routine.Step()) state->stopped = true;
+    }
+    std::erase_if(routines_, [](const RoutineEntry& r) { return r.state->stopped || !r.owner->object; });
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::OnComponentAttached(Component& c, bool runHooks) {
+    c.seq_ = nextSeq_++;
+    if (c.isTransform_) return;
+    pendingStart_.push_back({&c, c.handle()});
+    if (!runHooks || !c.gameObject().activeInHierarchy()) return;
+    c.awoken_ = true;
+    c.Awake();
+    if (c.enabled_ && !c.isDestroying() && c.gameObject().activeInHierarchy() && !c.enabledCalled_) {
+        c.enabledCalled_ = true;
+        c.OnEnable();
+    }
+}
+
+void Engine::AwakeAll(std::vector<Component*> components) {
+    std::stable_sort(components.begin(), components.end(), OrderLess);
+    std::vector<std::shared_ptr<ObjectHandle>> handles;
+    handles.reserve(components.size());
+    for (auto* c : components) handles.push_back(c->handle());
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (!handles[i]->object) continue;
+        Component* c = components[i];
+        if (c->isTransform_ || c->isDestroying() || !c->gameObject().activeInHierarchy()) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (handles[i]->object && c->enabled_ && !c->enabledCalled_ && c->gameObject().activeInHierarchy()) {
+            c->enabledCalled_ = true;
+            c->OnEnable();
+        }
+    }
+}
+
+void Engine::OnObjectActivated(SceneObject& root) {
+    std::vector<Component*> comps;
+    CollectComponents(root, true, comps);
+    AwakeAll(std::move(comps));
+}
+
+void Engine::OnObjectDeactivated(SceneObject& root) {
+    std::vector<Component*> comps;
+    CollectComponents(root, false, comps);
+    for (auto* c : comps) {
+        StopRoutinesOf(*c);
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+    }
+}
+
+void Engine::OnComponentEnabledChanged(Component& c) {
+    if (c.isTransform_ || !c.gameObject().hooksLive() || !c.gameObject().activeInHierarchy()) return;
+    if (c.enabled_) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        if (!c.enabledCalled_) {
+            c.enabledCalled_ = true;
+            c.OnEnable();
+        }
+    } else if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+}
+
+void Engine::SetPaused(bool paused) {
+    ForEachLive([paused](Component* c) { c->OnApplicationPause(paused); });
+}
+
+void Engine::Quit() {
+    if (quitDone_) return;
+    quitDone_ = true;
+    quitRequested_ = true;
+    ForEachLive([](Component* c) { c->OnApplicationQuit(); });
+    if (prefs_) prefs_->Save();
+}
+
+// ---------------------------------------------------------------- destroy
+
+void Engine::Destroy(Object* object, float delay) {
+    if (!object || object->destroying_) return;
+    if (delay > 0 && std::isfinite(delay)) {
+        delayedDestroy_.emplace_back(object->handle(), time_.time + delay);
+        return;
+    }
+    if (auto* c = dynamic_cast<Component*>(object); c && c->isTransform_) {
+        Log::Error("a transform cannot be destroyed on its own (\"", c->gameObject().name(), "\")");
+        return;
+    }
+    if (auto* so = dynamic_cast<SceneObject*>(object)) {
+        std::vector<SceneObject*> all;
+        CollectDestroy(*so, all);
+        for (auto* o : all) {
+            o->destroying_ = true;
+            for (auto& c : o->components()) c->destroying_ = true;
+        }
+    } else {
+        object->destroying_ = true;
+    }
+    pendingDestroy_.push_back(object->handle());
+}
+
+void Engine::CollectDestroy(SceneObject& obj, std::vector<SceneObject*>& out) {
+    out.push_back(&obj);
+    for (auto* c : obj.transform().children()) CollectDestroy(c->gameObject(), out);
+}
+
+void Engine::TearDownComponent(Component& c) {
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_ && !c.isTransform_) c.OnDestroy();
+    c.CancelInvoke();
+}
+
+void Engine::TearDown(std::vector<SceneObject*>& objects) {
+    std::vector<std::shared_ptr<ObjectHandle>> handles;
+    for (auto* o : objects) handles.push_back(o->handle());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (!handles[i]->object) continue;
+        auto* o = objects[i];
+        o->destroying_ = true;
+        for (auto& c : o->components()) {
+            c->destroying_ = true;
+            TearDownComponent(*c);
+        }
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (!handles[i]->object) continue;
+        auto* o = objects[i];
+        auto* parent = o->transform().parent();
+        if (parent && !parent->gameObject().destroying_) std::erase(parent->children_, &o->transform());
+    }
+    for (size_t i = objects.size(); i-- > 0;) {
+        if (!handles[i]->object) continue;
+        auto* o = objects[i];
+        if (o->scene_) o->scene_->Release(o);  // the unique_ptr returned here frees it
+        else Log::Error("object \"", o->name(), "\" belongs to no scene and cannot be freed here");
+    }
+    liveDirty_ = true;
+}
+
+void Engine::DestroyObjectsNow(std::vector<SceneObject*> roots) {
+    std::vector<SceneObject*> all;
+    for (auto* r : roots) CollectDestroy(*r, all);
+    TearDown(all);
+}
+
+void Engine::DestroyImmediate(Object* object) {
+    if (!object) return;
+    if (auto* so = dynamic_cast<SceneObject*>(object)) {
+        DestroyObjectsNow({so});
+        return;
+    }
+    auto* c = dynamic_cast<Component*>(object);
+    if (!c || c->isTransform_) return;
+    c->destroying_ = true;
+    TearDownComponent(*c);
+    auto& comps = c->object_->components_;
+    std::erase_if(comps, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    liveDirty_ = true;
+}
+
+void Engine::EndOfFrame() {
+    if (!delayedDestroy_.empty()) {
+        std::vector<std::pair<std::shared_ptr<ObjectHandle>, double>> keep;
+        for (auto& [h, due] : delayedDestroy_) {
+            if (!h->object) continue;
+            if (due <= time_.time + 1e-7) Destroy(h->object, 0);
+            else keep.emplace_back(h, due);
+        }
+        delayedDestroy_.swap(keep);
+    }
+    // OnDestroy may destroy more: loop until nothing is pending.
+    for (int round = 0; !pendingDestroy_.empty() && round < 100; ++round) {
+        std::vector<std::shared_ptr<ObjectHandle>> pending;
+        pending.swap(pendingDestroy_);
+        for (auto& h : pending) {
+            if (!h->object) continue;
+            if (auto* so = dynamic_cast<SceneObject*>(h->object)) DestroyObjectsNow({so});
+            else DestroyImmediate(h->object);
+        }
+    }
+    if (liveDirty_) {
+        std::erase_if(live_, [](const LiveEntry& e) { return !e.handle->object; });
+        std::erase_if(pendingStart_, [](const LiveEntry& e) { return !e.handle->object; });
+        liveDirty_ = false;
+    }
+}
+
+} // namespace engine

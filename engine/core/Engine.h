@@ -1,0 +1,173 @@
+#pragma once
+// The one engine of a process: scenes, time, timed calls, routines, preferences,
+// random numbers, device facts and the systems (physics, input, rendering) that
+// plug into the frame. Tests make a fresh one per test with a temporary data folder.
+//
+// The frame, in this order: input (systems' BeginFrame); pending scene loads
+// finish; Start of new components; while the scaled time owes physics steps:
+// FixedUpdate, the physics step with its trigger and contact events; Update;
+// due timed calls and routines; LateUpdate; cameras; end of frame (destroys).
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Object;
+class SceneObject;
+class Component;
+class PrefsStore;
+class Random;
+struct DeviceProfile;
+class Scenes;
+class ResourceStore;
+class Scene;
+struct TimedCall;
+struct RoutineState;
+
+// A part of the engine that takes part in the frame (physics, input, rendering...).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void BeginFrame() {}
+    // One physics step of `dt` seconds, after every FixedUpdate of the step.
+    virtual void PhysicsStep(float dt) {}
+    virtual void RenderCameras() {}
+    virtual void EndFrame() {}
+};
+
+struct EngineOptions {
+    std::filesystem::path dataDir;      // preferences, logs, stores; created when missing
+    std::filesystem::path contentDir;   // the game's data/ folder (scenes, resources)
+    float frameTime = 1.f / 60.f;       // fixed frame time of the headless loop
+    std::function<double()> realClock;  // seconds; by default advances by frameTime per frame
+    bool logToFile = false;             // also write the log to <dataDir>/game.log
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // Frame loop.
+    void RunFrame();
+    void Step(int frames = 1);
+    void RunFor(float seconds);
+    float frameTime() const { return options_.frameTime; }
+    void SetFrameTime(float seconds) { options_.frameTime = seconds; }
+    // Quit: OnApplicationQuit to every component, preferences flushed. Idempotent.
+    void Quit();
+    bool quitRequested() const { return quitRequested_; }
+    void RequestQuit() { quitRequested_ = true; }
+    void SetPaused(bool paused);
+
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    PrefsStore& prefs();
+    Random& random();
+    DeviceProfile& device();
+    Scenes& scenes();
+    ResourceStore& resources();
+    const std::filesystem::path& dataDir() const { return options_.dataDir; }
+    const std::filesystem::path& contentDir() const { return options_.contentDir; }
+
+    template <class T> T& system() {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        if (it != systems_.end()) return static_cast<T&>(*it->second);
+        auto sys = std::make_unique<T>();
+        T& ref = *sys;
+        systemOrder_.push_back(sys.get());
+        systems_.emplace(std::type_index(typeid(T)), std::move(sys));
+        return ref;
+    }
+    template <class T> T* findSystem() {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // Objects.
+    SceneObject* CreateObject(const std::string& name, Scene* scene = nullptr);
+    void Destroy(Object* object, float delay = 0);
+    void DestroyImmediate(Object* object);
+
+    // Called by components and objects (not by game code).
+    void OnComponentAttached(Component& c, bool runHooks);
+    void OnObjectActivated(SceneObject& root);
+    void OnObjectDeactivated(SceneObject& root);
+    void OnComponentEnabledChanged(Component& c);
+    void AddTimedCall(Component& owner, std::shared_ptr<TimedCall> call);
+    std::shared_ptr<RoutineState> AddRoutine(Component& owner, std::shared_ptr<RoutineState> routine);
+    void StopRoutinesOf(const Component& owner);
+    // Runs Awake then OnEnable, in execution order, for the given new components.
+    void AwakeAll(std::vector<Component*> components);
+    // Tears objects down now (OnDisable, OnDestroy, freed); used by scene unloads.
+    void DestroyObjectsNow(std::vector<SceneObject*> objects);
+
+    size_t behaviourCount() const;
+    size_t pendingTimedCalls() const { return timers_.size(); }
+
+private:
+    struct LiveEntry {
+        Component* component;
+        std::shared_ptr<struct ObjectHandle> handle;
+    };
+    struct RoutineEntry {
+        std::shared_ptr<struct ObjectHandle> owner;
+        std::shared_ptr<RoutineState> state;
+    };
+    void RunStarts();
+    void RunFixed();
+    void RunTimers();
+    void RunRoutines();
+    void EndOfFrame();
+    void CollectDestroy(SceneObject& obj, std::vector<SceneObject*>& out);
+    void TearDown(std::vector<SceneObject*>& objects);
+    void TearDownComponent(Component& c);
+    template <class F> void ForEachLive(F&& f);
+
+    EngineOptions options_;
+    TimeState time_;
+    double accumulator_ = 0;
+    double clockStart_ = 0;
+    bool quitRequested_ = false;
+    bool quitDone_ = false;
+    std::unique_ptr<DeviceProfile> device_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<Scenes> scenes_;
+    std::unique_ptr<ResourceStore> resources_;
+    std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+    std::vector<EngineSystem*> systemOrder_;
+
+    std::vector<LiveEntry> live_;        // started components, by (order, seq)
+    std::vector<LiveEntry> pendingStart_;
+    bool liveDirty_ = false;
+    uint64_t nextSeq_ = 1;
+
+    struct TimerCompare {
+        bool operator()(const std::shared_ptr<TimedCall>& a, const std::shared_ptr<TimedCall>& b) const;
+    };
+    std::vector<std::shared_ptr<TimedCall>> timers_;  // a heap ordered by due time
+    std::vector<RoutineEntry> routines_;
+    std::vector<std::pair<std::shared_ptr<struct ObjectHandle>, double>> delayedDestroy_;
+    std::vector<std::shared_ptr<struct ObjectHandle>> pendingDestroy_;
+    Engine* previous_ = nullptr;
+};
+
+// Shorthands for game code.
+SceneObject* CreateObject(const std::string& name);
+void Destroy(Object* object, float delay = 0);
+inline void Destroy(Object& object, float delay = 0) { Destroy(&object, delay); }
+
+} // namespace engine

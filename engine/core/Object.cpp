@@ -1,0 +1,14 @@
+#include "engine/core/Object.h"
+
+#include <atomic>
+
+namespace engine {
+namespace {
+std::atomic<uint64_t> g_nextId{1};
+}
+
+Object::Object() : id_(g_nextId++), handle_(std::make_shared<ObjectHandle>()) { handle_->object = this; }
+
+Object::~Object() { handle_->object = nullptr; }
+
+} // namespace engine

@@ -1,0 +1,92 @@
+#include "engine/core/SceneObject.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+SceneObject::SceneObject(std::string name) {
+    name_ = std::move(name);
+    auto t = std::make_unique<Transform>();
+    t->object_ = this;
+    t->isTransform_ = true;
+    t->awoken_ = true;
+    t->started_ = true;
+    transform_ = t.get();
+    components_.push_back(std::move(t));
+}
+
+SceneObject::~SceneObject() {
+    // Components go first, while the object is still whole.
+    for (auto it = components_.rbegin(); it != components_.rend(); ++it) it->reset();
+    components_.clear();
+}
+
+void SceneObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Log::Error("layer ", layer, " out of range 0..31 on \"", name_, "\"");
+        return;
+    }
+    layer_ = layer;
+}
+
+bool SceneObject::activeInHierarchy() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+bool SceneObject::hooksLive() const {
+    if (isTemplate_) return false;
+    if (scene_ && scene_->loading()) return false;
+    return Engine::HasCurrent();
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool was = activeInHierarchy();
+    activeSelf_ = active;
+    const bool now = activeInHierarchy();
+    if (!hooksLive() || was == now) return;
+    if (now) Engine::Current().OnObjectActivated(*this);
+    else Engine::Current().OnObjectDeactivated(*this);
+}
+
+void SceneObject::OnParentChanged(bool wasActive) {
+    // A child lives in its parent's scene.
+    auto* parent = transform_->parent();
+    if (parent && parent->gameObject().scene_ != scene_ && parent->gameObject().scene_ && scene_)
+        parent->gameObject().scene_->Adopt(this);
+    const bool now = activeInHierarchy();
+    if (!hooksLive() || wasActive == now) return;
+    if (now) Engine::Current().OnObjectActivated(*this);
+    else Engine::Current().OnObjectDeactivated(*this);
+}
+
+Component* SceneObject::AddComponentByName(const std::string& typeName) {
+    auto* type = ComponentRegistry::Instance().Find(typeName);
+    if (!type) {
+        Log::Error("unknown component type \"", typeName, "\" on \"", Path(), "\"");
+        return nullptr;
+    }
+    return AttachComponent(type->make());
+}
+
+Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
+    if (!component) return nullptr;
+    Component* c = component.get();
+    c->object_ = this;
+    if (auto* type = ComponentRegistry::Instance().Find(std::type_index(typeid(*c)))) c->order_ = type->order;
+    components_.push_back(std::move(component));
+    if (Engine::HasCurrent() && !isTemplate_) Engine::Current().OnComponentAttached(*c, hooksLive());
+    return c;
+}
+
+SceneObject* SceneObject::Find(std::string_view path) const {
+    auto* t = transform_->Find(path);
+    return t ? &t->gameObject() : nullptr;
+}
+
+} // namespace engine

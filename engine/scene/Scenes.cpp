@@ -1,0 +1,318 @@
+#include "engine/scene/Scenes.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/ObjectBuilder.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+Scenes::Scenes(Engine& engine) : engine_(engine) {}
+
+Scenes::~Scenes() { UnloadAll(); }
+
+const std::vector<BuildEntry>& Scenes::buildTable() {
+    if (tableLoaded_) return table_;
+    tableLoaded_ = true;
+    const auto file = engine_.contentDir() / "scenes" / "build.json";
+    std::ifstream in(file);
+    if (!in) {
+        Log::Warning("no scene table at ", file.string());
+        return table_;
+    }
+    json doc = json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+        Log::Error(file.string(), ": malformed scene table (expected {\"scenes\": [...]})");
+        return table_;
+    }
+    for (auto& e : doc["scenes"]) {
+        if (!e.is_object() || !e.contains("index") || !e["index"].is_number_integer()) {
+            Log::Error(file.string(), ": a scene entry needs a whole-number \"index\"");
+            continue;
+        }
+        BuildEntry b;
+        b.index = e["index"].get<int>();
+        b.name = e.value("name", "scene" + std::to_string(b.index));
+        b.file = e.value("file", std::string());
+        table_.push_back(std::move(b));
+    }
+    return table_;
+}
+
+const BuildEntry* Scenes::FindBuildEntry(int index) {
+    for (auto& e : buildTable())
+        if (e.index == index) return &e;
+    return nullptr;
+}
+
+int Scenes::sceneCountInBuildSettings() {
+    int maxIndex = -1;
+    for (auto& e : buildTable()) maxIndex = std::max(maxIndex, e.index);
+    for (auto& [i, g] : generated_) maxIndex = std::max(maxIndex, i);
+    return maxIndex + 1;
+}
+
+void Scenes::RegisterGenerated(int index, const std::string& name, Generator generator) {
+    generated_[index] = {name, std::move(generator)};
+}
+
+std::shared_ptr<json> Scenes::ReadScene(int index, std::string& name, std::string& file) {
+    if (auto it = generated_.find(index); it != generated_.end()) {
+        name = it->second.first;
+        file = "<generated scene " + std::to_string(index) + ">";
+        return std::make_shared<json>(it->second.second());
+    }
+    const BuildEntry* entry = FindBuildEntry(index);
+    if (!entry) {
+        Log::Error("no scene with build index ", index);
+        return nullptr;
+    }
+    name = entry->name;
+    file = entry->file;
+    const auto path = engine_.contentDir() / entry->file;
+    std::ifstream in(path);
+    if (!in) {
+        Log::Error("scene file ", path.string(), " cannot be read");
+        return nullptr;
+    }
+    auto doc = std::make_shared<json>(json::parse(in, nullptr, false));
+    if (doc->is_discarded()) {
+        Log::Error(path.string(), ": malformed JSON; scene ", index, " not loaded");
+        return nullptr;
+    }
+    return doc;
+}
+
+Scene* Scenes::Activate(const json& doc, const std::string& name, int index, LoadSceneMode mode,
+                        const std::string& file) {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        Log::Error(file, ": a scene file needs an \"objects\" array; scene ", index, " not loaded");
+        return nullptr;
+    }
+    if (mode == LoadSceneMode::Single) {
+        std::vector<Scene*> old;
+        for (auto& s : scenes_)
+            if (s.get() != persistent_) old.push_back(s.get());
+        for (auto* s : old) Unload(s);
+    }
+    scenes_.push_back(std::make_unique<Scene>(name, index, file));
+    Scene* scene = scenes_.back().get();
+    scene->loading_ = true;
+    ObjectBuilder builder(*scene, file);
+    for (auto& node : doc["objects"]) builder.Build(node);
+    builder.ResolveReferences();
+    scene->loading_ = false;
+    scene->loaded_ = true;
+    if (mode == LoadSceneMode::Single || !active_) active_ = scene;
+    Log::Info("scene ", index, " \"", name, "\" loaded", mode == LoadSceneMode::Additive ? " (additive)" : "");
+    engine_.AwakeAll(builder.components());
+    FireLoaded(*scene, mode);
+    return scene;
+}
+
+void Scenes::FireLoaded(Scene& scene, LoadSceneMode mode) {
+    auto handlers = handlers_;
+    for (auto& h : handlers) {
+        if (h.hasOwner && (!h.owner || !h.owner->object)) continue;
+        h.fn(scene, mode);
+    }
+    std::erase_if(handlers_, [](const Handler& h) { return h.hasOwner && (!h.owner || !h.owner->object); });
+}
+
+void Scenes::Unload(Scene* scene) {
+    if (!scene) return;
+    scene->loaded_ = false;
+    engine_.DestroyObjectsNow(scene->GetRootGameObjects());
+    if (active_ == scene) active_ = nullptr;
+    std::erase_if(scenes_, [scene](auto& s) { return s.get() == scene; });
+    if (!active_) {
+        for (auto& s : scenes_)
+            if (s.get() != persistent_) {
+                active_ = s.get();
+                break;
+            }
+    }
+}
+
+void Scenes::UnloadAll() {
+    while (!scenes_.empty()) {
+        Scene* s = scenes_.back().get();
+        if (s == persistent_) persistent_ = nullptr;
+        Unload(s);
+    }
+    active_ = nullptr;
+}
+
+Scene* Scenes::LoadSceneNow(int buildIndex, LoadSceneMode mode) {
+    std::string name, file;
+    auto doc = ReadScene(buildIndex, name, file);
+    if (!doc) return nullptr;
+    return Activate(*doc, name, buildIndex, mode, file);
+}
+
+Scene* Scenes::LoadSceneFromJson(const json& doc, const std::string& name, int buildIndex, LoadSceneMode mode,
+                                 const std::string& file) {
+    return Activate(doc, name, buildIndex, mode, file);
+}
+
+void Scenes::LoadScene(int buildIndex, LoadSceneMode mode) { pending_.push_back({buildIndex, mode}); }
+
+void Scenes::LoadScene(const std::string& name, LoadSceneMode mode) {
+    for (auto& e : buildTable())
+        if (e.name == name) return LoadScene(e.index, mode);
+    for (auto& [i, g] : generated_)
+        if (g.first == name) return LoadScene(i, mode);
+    Log::Error("no scene named \"", name, "\"");
+}
+
+std::shared_ptr<AsyncOperation> Scenes::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    auto op = std::make_shared<AsyncOperation>();
+    pending_.push_back({buildIndex, mode, false, op});
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> Scenes::UnloadSceneAsync(int buildIndex) {
+    auto op = std::make_shared<AsyncOperation>();
+    pending_.push_back({buildIndex, LoadSceneMode::Additive, true, op});
+    return op;
+}
+
+void Scenes::ProcessPending() {
+    if (pending_.empty()) return;
+    std::vector<Pending> work;
+    work.swap(pending_);
+    std::vector<Pending> keep;
+    for (auto& p : work) {
+        if (p.unload) {
+            // Unloads finish over two frames: progress, then the objects go.
+            if (++p.step < 2) {
+                p.op->SetProgress(0.5f);
+                keep.push_back(p);
+                continue;
+            }
+            Scene* s = GetSceneByBuildIndex(p.index);
+            if (!s) Log::Warning("unload of scene ", p.index, ": it is not loaded");
+            Unload(s);
+            p.op->Complete();
+            continue;
+        }
+        if (!p.op) {
+            LoadSceneNow(p.index, p.mode);
+            continue;
+        }
+        // A background load: read over a few frames, activate when allowed.
+        ++p.step;
+        if (p.step == 1) {
+            std::string name, file;
+            p.doc = ReadScene(p.index, name, file);
+            if (!p.doc) {
+                p.op->Complete();
+                continue;
+            }
+            p.op->SetProgress(0.3f);
+            keep.push_back(p);
+            continue;
+        }
+        if (p.step == 2) {
+            p.op->SetProgress(0.6f);
+            keep.push_back(p);
+            continue;
+        }
+        p.op->SetProgress(0.9f);
+        if (!p.op->allowSceneActivation) {
+            keep.push_back(p);
+            continue;
+        }
+        std::string name, file;
+        if (auto it = generated_.find(p.index); it != generated_.end()) {
+            name = it->second.first;
+            file = "<generated scene " + std::to_string(p.index) + ">";
+        } else if (auto* e = FindBuildEntry(p.index)) {
+            name = e->name;
+            file = e->file;
+        }
+        Activate(*p.doc, name, p.index, p.mode, file);
+        p.op->Complete();
+    }
+    // Requests made while these ran wait for the next frame.
+    for (auto& p : pending_) keep.push_back(p);
+    pending_.swap(keep);
+}
+
+Scene& Scenes::activeScene() {
+    if (!active_) {
+        scenes_.push_back(std::make_unique<Scene>("Untitled", -1, ""));
+        active_ = scenes_.back().get();
+        active_->loaded_ = true;
+    }
+    return *active_;
+}
+
+int Scenes::activeSceneBuildIndex() { return activeScene().buildIndex(); }
+
+void Scenes::SetActiveScene(Scene& scene) { active_ = &scene; }
+
+Scene* Scenes::GetSceneByBuildIndex(int index) const {
+    for (auto& s : scenes_)
+        if (s->buildIndex() == index && s.get() != persistent_) return s.get();
+    return nullptr;
+}
+
+Scene* Scenes::GetSceneByName(const std::string& name) const {
+    for (auto& s : scenes_)
+        if (s->name() == name) return s.get();
+    return nullptr;
+}
+
+std::vector<Scene*> Scenes::loadedScenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes_)
+        if (s.get() != persistent_) out.push_back(s.get());
+    return out;
+}
+
+int Scenes::sceneCount() const { return int(loadedScenes().size()); }
+
+void Scenes::DontDestroyOnLoad(SceneObject* object) {
+    if (!object) return;
+    if (object->transform().parent()) {
+        Log::Warning("DontDestroyOnLoad works on root objects only (\"", object->name(), "\")");
+        return;
+    }
+    if (!persistent_) {
+        scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", -1, ""));
+        persistent_ = scenes_.back().get();
+        persistent_->loaded_ = true;
+    }
+    persistent_->Adopt(object);
+}
+
+int Scenes::AddSceneLoaded(LoadedHandler handler, std::shared_ptr<ObjectHandle> owner) {
+    const bool hasOwner = bool(owner);
+    handlers_.push_back({nextHandler_, std::move(handler), std::move(owner), hasOwner});
+    return nextHandler_++;
+}
+
+void Scenes::RemoveSceneLoaded(int id) {
+    std::erase_if(handlers_, [id](const Handler& h) { return h.id == id; });
+}
+
+void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) { Engine::Current().scenes().LoadScene(buildIndex, mode); }
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    return Engine::Current().scenes().LoadSceneAsync(buildIndex, mode);
+}
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(int buildIndex) {
+    return Engine::Current().scenes().UnloadSceneAsync(buildIndex);
+}
+Scene& SceneManager::GetActiveScene() { return Engine::Current().scenes().activeScene(); }
+int SceneManager::activeSceneBuildIndex() { return Engine::Current().scenes().activeSceneBuildIndex(); }
+void SceneManager::DontDestroyOnLoad(SceneObject* object) { Engine::Current().scenes().DontDestroyOnLoad(object); }
+
+} // namespace engine
