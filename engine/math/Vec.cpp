@@ -25,12 +25,15 @@ Vec3 EulerFromQuat(const Quat& qIn) {
     // R = Ry * Rx * Rz. With m = mat3(q) (column-major, m[col][row]):
     // m[2][1] = -sin(pitch); m[2][0] = sin(yaw)cos(pitch); m[2][2] = cos(yaw)cos(pitch);
     // m[0][1] = cos(pitch)sin(roll); m[1][1] = cos(pitch)cos(roll).
-    const Quat q = glm::normalize(qIn);
-    const Mat3 m = glm::mat3_cast(q);
-    const float sp = glm::clamp(-m[2][1], -1.f, 1.f);
-    float pitch = std::asin(sp);
-    float yaw, roll;
-    if (std::abs(sp) < 0.99999f) {
+    // Worked in double, with pitch from atan2 (asin loses precision near +-90 degrees),
+    // so that a rotation pitched close to vertical still reads back to itself.
+    const glm::dquat q = glm::normalize(glm::dquat(qIn));
+    const glm::dmat3 m = glm::mat3_cast(q);
+    const double sp = -m[2][1];
+    const double cp = std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]);
+    const double pitch = std::atan2(sp, cp);
+    double yaw, roll;
+    if (cp > 1e-7) {
         yaw = std::atan2(m[2][0], m[2][2]);
         roll = std::atan2(m[0][1], m[1][1]);
     } else {
@@ -38,7 +41,7 @@ Vec3 EulerFromQuat(const Quat& qIn) {
         roll = 0;
         yaw = std::atan2(-m[0][2], m[0][0]);
     }
-    return {Wrap360(glm::degrees(pitch)), Wrap360(glm::degrees(yaw)), Wrap360(glm::degrees(roll))};
+    return {Wrap360(float(glm::degrees(pitch))), Wrap360(float(glm::degrees(yaw))), Wrap360(float(glm::degrees(roll)))};
 }
 
 Quat AngleAxis(float angleDegrees, const Vec3& axis) {
