@@ -97,6 +97,7 @@ Engine::~Engine() {
 PrefsStore& Engine::prefs() { return *prefs_; }
 Random& Engine::random() { return *random_; }
 DeviceProfile& Engine::device() { return *device_; }
+const DeviceProfile& Engine::device() const { return *device_; }
 Scenes& Engine::scenes() { return *scenes_; }
 ResourceStore& Engine::resources() { return *resources_; }
 
@@ -147,8 +148,9 @@ void Engine::RunFrame() {
     const double frameStart = time_.frameTime;
     const double frameEnd = frameStart + dt;
 
-    // Input and other systems' frame start.
-    for (auto* s : systemOrder_) s->BeginFrame();
+    // Input and other systems' frame start. Systems are walked by index here and below:
+    // a hook may create another system (a click handler that makes a camera, say).
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->BeginFrame();
     // Pending scene loads finish.
     scenes_->ProcessPending();
     // Start of new components.
@@ -162,7 +164,7 @@ void Engine::RunFrame() {
         time_.deltaTime = float(fixedDt);
         time_.inFixedStep = true;
         ForEachLive([](Component* c) { c->FixedUpdate(); });
-        for (auto* s : systemOrder_) s->PhysicsStep(float(fixedDt));
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->PhysicsStep(float(fixedDt));
         time_.inFixedStep = false;
     }
 
@@ -173,9 +175,9 @@ void Engine::RunFrame() {
     RunTimers();
     RunRoutines();
     ForEachLive([](Component* c) { c->LateUpdate(); });
-    for (auto* s : systemOrder_) s->RenderCameras();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->RenderCameras();
     EndOfFrame();
-    for (auto* s : systemOrder_) s->EndFrame();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndFrame();
 }
 
 void Engine::RunStarts() {

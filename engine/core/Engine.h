@@ -77,6 +77,7 @@ public:
     PrefsStore& prefs();
     Random& random();
     DeviceProfile& device();
+    const DeviceProfile& device() const;
     Scenes& scenes();
     ResourceStore& resources();
     const std::filesystem::path& dataDir() const { return options_.dataDir; }

@@ -1,0 +1,54 @@
+// Transform conventions against worked numbers.
+#include <gtest/gtest.h>
+
+#include "TestEngine.h"
+#include "engine/core/SceneObject.h"
+
+using namespace engine;
+
+namespace {
+void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+} // namespace
+
+TEST(Transform, YawTurnsForwardIntoRightAndParentingComposes) {
+    testsupport::TestEngine eng;
+    auto* parent = CreateObject("parent");
+    auto* child = CreateObject("child");
+    parent->transform().SetPosition({10, 0, 0});
+    parent->transform().SetEulerAngles({0, 90, 0});
+    parent->transform().SetLocalScale({2, 2, 2});
+    ExpectNear(parent->transform().forward(), {1, 0, 0});
+    ExpectNear(parent->transform().right(), {0, 0, -1});
+
+    child->transform().SetParent(&parent->transform(), false);
+    child->transform().SetLocalPosition({0, 0, 1});
+    ExpectNear(child->transform().position(), {12, 0, 0});  // scale, then yaw, then offset
+    ExpectNear(child->transform().eulerAngles(), {0, 90, 0});
+
+    // Re-parenting with the world pose kept, then without.
+    child->transform().SetParent(nullptr, true);
+    ExpectNear(child->transform().position(), {12, 0, 0});
+    ExpectNear(child->transform().lossyScale(), {2, 2, 2});
+    child->transform().SetParent(&parent->transform(), true);
+    ExpectNear(child->transform().localPosition(), {0, 0, 1});
+    EXPECT_EQ(parent->Find("child"), child);
+    EXPECT_EQ(child->Path(), "parent/child");
+}
+
+TEST(Transform, LookAtAndEulerReadBackInRange) {
+    testsupport::TestEngine eng;
+    auto* o = CreateObject("o");
+    o->transform().LookAt(Vec3(-5, 0, 0));
+    ExpectNear(o->transform().eulerAngles(), {0, 270, 0});
+    o->transform().SetEulerAngles({-10, -90, 0});
+    ExpectNear(o->transform().eulerAngles(), {350, 270, 0});
+    // A cycle is refused and leaves the hierarchy intact.
+    auto* c = CreateObject("c");
+    c->transform().SetParent(&o->transform());
+    o->transform().SetParent(&c->transform());
+    EXPECT_EQ(o->transform().parent(), nullptr);
+}
