@@ -87,17 +87,14 @@ struct LogCapture::Impl {
     std::vector<std::pair<LogLevel, std::string>> lines;
 };
 
-LogCapture::LogCapture() : impl_(new Impl) {
+LogCapture::LogCapture() : impl_(std::make_shared<Impl>()) {
     id_ = Log::AddSink([impl = impl_](LogLevel level, std::string_view text) {
         std::lock_guard lock(impl->mutex);
         impl->lines.emplace_back(level, std::string(text));
     });
 }
 
-LogCapture::~LogCapture() {
-    Log::RemoveSink(id_);
-    delete impl_;
-}
+LogCapture::~LogCapture() { Log::RemoveSink(id_); }
 
 std::string LogCapture::Text() const {
     std::lock_guard lock(impl_->mutex);

@@ -2,6 +2,7 @@
 // Process-wide log with levels: to stderr, to an optional file, and to sinks that
 // tests add to capture what was written. Thread-safe (service workers log too).
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -54,7 +55,7 @@ public:
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::shared_ptr<Impl> impl_;  // shared with the sink, which may still run on another thread
     int id_;
 };
 

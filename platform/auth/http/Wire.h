@@ -1,0 +1,30 @@
+#pragma once
+// The JSON forms of the services' HTTP wire, shared by the clients and the server.
+#include <string>
+#include <string_view>
+
+#include "platform/auth/UserInfo.h"
+#include "platform/tasks/Result.h"
+
+namespace platform::auth {
+
+int HttpStatusFor(ErrorCode code);
+// {"error": "<code name>", "message": "..."}
+std::string ErrorBody(const Error& error);
+// The error a non-success reply stands for.
+Error ErrorFromReply(int status, const std::string& body);
+
+std::string UserJson(const UserInfo& user);
+Result<UserInfo> ParseUser(const std::string& body);
+std::string GrantJson(const SessionGrant& grant); // {"user": {...}, "token": "..."}
+Result<SessionGrant> ParseGrant(const std::string& body);
+
+// A JSON object of string fields, for request bodies: {"email": ..., "password": ...}.
+std::string FieldsJson(std::initializer_list<std::pair<const char*, std::string_view>> fields);
+// The string field of a JSON object body; empty when missing or not a string.
+std::string FieldOf(const std::string& body, const char* name);
+
+// Percent-encoding of one path segment (everything but unreserved characters).
+std::string PercentEncode(std::string_view segment);
+
+} // namespace platform::auth

@@ -1,0 +1,69 @@
+#pragma once
+// The authentication service itself, on its SQLite store in a data folder: used
+// in-process by the embedded client and by the cloud server for its clients.
+//
+// Stored forms only: Argon2id hashes of passwords, hashes of session and reset
+// tokens and of installation secrets, a keyed hash of each e-mail address for
+// lookup and the address itself sealed with the folder's key. No password, token
+// or e-mail address reaches the log. Thread-safe; password hashing runs outside
+// the store's lock, at most a set number at once.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/auth/UserInfo.h"
+#include "platform/auth/crypto/PasswordHasher.h"
+#include "platform/auth/service/AttemptLimiter.h"
+#include "platform/tasks/Result.h"
+
+namespace platform::auth {
+
+struct AuthServiceSettings {
+    std::string dataFolder;
+    std::string outboxFolder; // empty: "<dataFolder>/outbox"
+    PasswordCost cost = PasswordCost::Interactive();
+    int maxConcurrentHashes = 2;
+    std::chrono::milliseconds hashWait{10000}; // how long a hash waits for a slot
+    AttemptLimits emailLimits{5, std::chrono::seconds(1), std::chrono::seconds(900), std::chrono::seconds(900)};
+    AttemptLimits clientLimits{20, std::chrono::seconds(1), std::chrono::seconds(900), std::chrono::seconds(900)};
+    std::chrono::seconds resetTokenLifetime{3600};
+    std::function<std::chrono::system_clock::time_point()> clock; // empty: the system clock
+};
+
+class AuthService {
+public:
+    static Result<std::shared_ptr<AuthService>> Open(AuthServiceSettings settings);
+    ~AuthService();
+
+    Result<SessionGrant> SignUp(std::string_view email, std::string_view password);
+    // `client` names the caller for attempt limiting (its address).
+    Result<SessionGrant> SignIn(std::string_view email, std::string_view password, std::string_view client);
+    // The same installation secret always gives the same user.
+    Result<SessionGrant> SignInAnonymously(std::string_view installation);
+    Result<void> SignOut(std::string_view token);
+    Result<UserInfo> CurrentUser(std::string_view token);
+    // The user id of a valid session.
+    std::optional<std::string> SessionUser(std::string_view token);
+    // Deletes the session's user and every session and reset token of that user.
+    Result<void> DeleteUser(std::string_view token);
+    Result<UserInfo> UpdateEmail(std::string_view token, std::string_view email);
+    Result<void> UpdatePassword(std::string_view token, std::string_view password);
+    // Mails a single-use reset token when the account exists; the answer is the
+    // same either way.
+    Result<void> SendPasswordReset(std::string_view email);
+    // Sets a new password with a reset token and ends the user's sessions.
+    Result<void> ConsumeResetToken(std::string_view token, std::string_view password);
+
+    int PeakConcurrentHashes() const;
+    const std::string& OutboxFolder() const;
+
+private:
+    struct Impl;
+    explicit AuthService(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform::auth

@@ -1,0 +1,37 @@
+#pragma once
+// Connection handling of the cloud server: a fixed number of threads, each
+// serving one connection at a time, and a bounded queue of accepted connections.
+// When the queue is full the accepting thread waits, so further clients wait in
+// the listen backlog instead of piling up in memory.
+#include <httplib.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform::clouddb {
+
+class BoundedTaskQueue : public httplib::TaskQueue {
+public:
+    BoundedTaskQueue(int threads, int maxQueued);
+    ~BoundedTaskQueue() override;
+
+    void enqueue(std::function<void()> fn) override;
+    void shutdown() override;
+
+private:
+    void Work();
+
+    std::mutex mutex_;
+    std::condition_variable ready_; // a job is queued, or shutting down
+    std::condition_variable room_;  // the queue has room
+    std::deque<std::function<void()>> jobs_;
+    std::size_t maxQueued_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+} // namespace platform::clouddb

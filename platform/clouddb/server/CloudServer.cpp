@@ -1,0 +1,193 @@
+#include "platform/clouddb/server/CloudServer.h"
+
+#include <httplib.h>
+
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "platform/auth/http/Wire.h"
+#include "platform/clouddb/server/BoundedTaskQueue.h"
+
+namespace platform::clouddb {
+namespace {
+
+using httplib::Request;
+using httplib::Response;
+
+constexpr const char* kJson = "application/json";
+
+void Reply(Response& res, const Error& error) {
+    res.status = auth::HttpStatusFor(error.code);
+    res.set_content(auth::ErrorBody(error), kJson);
+}
+
+void Reply(Response& res, int status, const std::string& body) {
+    res.status = status;
+    res.set_content(body, kJson);
+}
+
+template <class T> void ReplyGrant(Response& res, const Result<T>& r) {
+    if (!r) return Reply(res, r.error());
+    Reply(res, 200, auth::GrantJson(r.value()));
+}
+
+void ReplyDone(Response& res, const Result<void>& r) {
+    if (!r) return Reply(res, r.error());
+    Reply(res, 200, "{}");
+}
+
+std::string Bearer(const Request& req) {
+    std::string h = req.get_header_value("Authorization");
+    constexpr std::string_view kPrefix = "Bearer ";
+    return h.compare(0, kPrefix.size(), kPrefix) == 0 ? h.substr(kPrefix.size()) : std::string();
+}
+
+std::string Field(const Request& req, const char* name) { return auth::FieldOf(req.body, name); }
+
+std::string NodePathOf(const Request& req) { return req.matches.size() > 1 ? req.matches[1].str() : std::string(); }
+
+} // namespace
+
+struct CloudServer::Impl {
+    CloudServerSettings settings;
+    std::shared_ptr<auth::AuthService> auth;
+    std::shared_ptr<DatabaseService> db;
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    bool started = false;
+
+    void Routes();
+};
+
+void CloudServer::Impl::Routes() {
+    auto& s = server;
+    s.Post("/v1/auth/signup", [this](const Request& req, Response& res) {
+        ReplyGrant(res, auth->SignUp(Field(req, "email"), Field(req, "password")));
+    });
+    s.Post("/v1/auth/signin", [this](const Request& req, Response& res) {
+        ReplyGrant(res, auth->SignIn(Field(req, "email"), Field(req, "password"), req.remote_addr));
+    });
+    s.Post("/v1/auth/anonymous", [this](const Request& req, Response& res) {
+        ReplyGrant(res, auth->SignInAnonymously(Field(req, "installation")));
+    });
+    s.Post("/v1/auth/reset", [this](const Request& req, Response& res) {
+        ReplyDone(res, auth->SendPasswordReset(Field(req, "email")));
+    });
+    s.Post("/v1/auth/signout",
+           [this](const Request& req, Response& res) { ReplyDone(res, auth->SignOut(Bearer(req))); });
+    s.Get("/v1/auth/user", [this](const Request& req, Response& res) {
+        auto user = auth->CurrentUser(Bearer(req));
+        if (!user) return Reply(res, user.error());
+        Reply(res, 200, auth::UserJson(user.value()));
+    });
+    s.Delete("/v1/auth/user",
+             [this](const Request& req, Response& res) { ReplyDone(res, auth->DeleteUser(Bearer(req))); });
+    s.Put("/v1/auth/email", [this](const Request& req, Response& res) {
+        auto user = auth->UpdateEmail(Bearer(req), Field(req, "email"));
+        if (!user) return Reply(res, user.error());
+        Reply(res, 200, auth::UserJson(user.value()));
+    });
+    s.Put("/v1/auth/password", [this](const Request& req, Response& res) {
+        ReplyDone(res, auth->UpdatePassword(Bearer(req), Field(req, "password")));
+    });
+
+    const char* node = R"(/v1/db(/.*)?)";
+    s.Get(node, [this](const Request& req, Response& res) {
+        auto value = db->Read(Bearer(req), NodePathOf(req));
+        if (!value) return Reply(res, value.error());
+        if (!value.value()) return Reply(res, 404, "null"); // absent node
+        Reply(res, 200, WriteJson(*value.value()));
+    });
+    s.Put(node, [this](const Request& req, Response& res) {
+        auto r = db->Write(Bearer(req), NodePathOf(req), req.body);
+        if (!r) return Reply(res, r.error());
+        res.status = 204;
+    });
+    s.Delete(node, [this](const Request& req, Response& res) {
+        auto r = db->Remove(Bearer(req), NodePathOf(req));
+        if (!r) return Reply(res, r.error());
+        res.status = 204;
+    });
+
+    s.set_pre_routing_handler([this](const Request& req, Response& res) {
+        std::size_t bytes = req.method.size() + req.target.size();
+        for (auto& [k, v] : req.headers) bytes += k.size() + v.size() + 4;
+        if (bytes <= settings.maxHeaderBytes) return httplib::Server::HandlerResponse::Unhandled;
+        Reply(res, 431, auth::ErrorBody(Error{ErrorCode::TooLarge, "the request headers are too large"}));
+        // The body was not read: the connection cannot carry another request.
+        res.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    s.set_exception_handler([](const Request&, Response& res, std::exception_ptr) {
+        Reply(res, Error{ErrorCode::Internal, "internal error"});
+    });
+    // Method, path and status only: never headers or bodies, which carry tokens,
+    // passwords and addresses.
+    s.set_logger([](const Request& req, const Response& res) {
+        engine::Log::Debug("cloudserver: ", req.method, " ", req.path, " -> ", res.status);
+    });
+}
+
+CloudServer::CloudServer(CloudServerSettings settings) : impl_(std::make_unique<Impl>()) {
+    impl_->settings = std::move(settings);
+}
+
+CloudServer::~CloudServer() { Stop(); }
+
+Result<int> CloudServer::Start() {
+    auto& m = *impl_;
+    if (m.started) return m.port;
+    auto authSettings = m.settings.auth;
+    authSettings.dataFolder = m.settings.dataFolder;
+    auto auth = auth::AuthService::Open(authSettings);
+    if (!auth) return auth.error();
+    auto db = DatabaseService::Open(m.settings.dataFolder, auth.value(), m.settings.limits);
+    if (!db) return db.error();
+    m.auth = auth.value();
+    m.db = db.value();
+
+    m.Routes();
+    int threads = m.settings.threads, queued = m.settings.maxQueuedConnections;
+    m.server.new_task_queue = [threads, queued] { return new BoundedTaskQueue(threads, queued); };
+    m.server.set_payload_max_length(m.settings.maxBodyBytes);
+    m.server.set_read_timeout(m.settings.timeout);
+    m.server.set_write_timeout(m.settings.timeout);
+    // Idle connections close after a second, so that a stop never waits long.
+    m.server.set_keep_alive_timeout(1);
+    m.server.set_keep_alive_max_count(1000);
+    m.server.set_tcp_nodelay(true);
+
+    if (m.settings.port == 0) {
+        m.port = m.server.bind_to_any_port(m.settings.host);
+        if (m.port < 0) m.port = 0;
+    } else if (m.server.bind_to_port(m.settings.host, m.settings.port)) {
+        m.port = m.settings.port;
+    }
+    if (m.port <= 0)
+        return Error{ErrorCode::Unavailable,
+                     "cannot listen on " + m.settings.host + ":" + std::to_string(m.settings.port)};
+    m.thread = std::thread([&m] { m.server.listen_after_bind(); });
+    m.started = true;
+    engine::Log::Info("cloudserver: listening on ", m.settings.host, ":", m.port);
+    return m.port;
+}
+
+void CloudServer::Stop() {
+    auto& m = *impl_;
+    if (!m.started) return;
+    m.server.stop();
+    if (m.thread.joinable()) m.thread.join();
+    m.started = false;
+    engine::Log::Info("cloudserver: stopped");
+}
+
+int CloudServer::Port() const { return impl_->port; }
+
+std::string CloudServer::Address() const {
+    return "http://" + impl_->settings.host + ":" + std::to_string(impl_->port);
+}
+
+std::string CloudServer::OutboxFolder() const { return impl_->auth ? impl_->auth->OutboxFolder() : std::string(); }
+
+} // namespace platform::clouddb

@@ -1,0 +1,51 @@
+#pragma once
+// The cloud server: the account and database services of one data folder over
+// HTTP, for many devices. Bound to loopback unless told otherwise; requests carry
+// the session as a bearer token. Limits on request body and header sizes, on
+// read and write time, and on connections (the threads serving them plus a
+// bounded queue; beyond that new connections wait in the listen backlog).
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/auth/service/AuthService.h"
+#include "platform/clouddb/store/DatabaseService.h"
+#include "platform/tasks/Result.h"
+
+namespace platform::clouddb {
+
+struct CloudServerSettings {
+    std::string host = "127.0.0.1";
+    int port = 8787; // 0: any free port
+    std::string dataFolder;
+    auth::AuthServiceSettings auth; // its data folder is the one above
+    DatabaseLimits limits;
+    std::size_t maxBodyBytes = (1 << 20) + 4096;
+    std::size_t maxHeaderBytes = 8192;
+    std::chrono::seconds timeout{10}; // reading or writing one request
+    int threads = 8;
+    int maxQueuedConnections = 64;
+};
+
+class CloudServer {
+public:
+    explicit CloudServer(CloudServerSettings settings);
+    ~CloudServer(); // stops
+    CloudServer(const CloudServer&) = delete;
+    CloudServer& operator=(const CloudServer&) = delete;
+
+    // Opens the stores, binds and starts serving on a thread of its own; the port.
+    Result<int> Start();
+    // Stops accepting, lets the requests in progress finish, closes the stores' use.
+    void Stop();
+    int Port() const;
+    std::string Address() const; // "http://host:port"
+    std::string OutboxFolder() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform::clouddb
