@@ -1,0 +1,71 @@
+#include "platform/rooms/BackgroundServer.h"
+
+#include <pthread.h>
+#include <time.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace platform::rooms {
+
+struct BackgroundServer::Impl {
+    explicit Impl(ServerSettings s) : server(std::move(s)) {}
+    Server server;
+    mutable std::mutex mutex;
+    std::thread thread;
+    std::atomic<bool> running{false};
+    uint16_t port = 0;
+};
+
+BackgroundServer::BackgroundServer(ServerSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
+
+BackgroundServer::~BackgroundServer() { stop(); }
+
+bool BackgroundServer::start() {
+    if (impl_->running) return true;
+    if (!impl_->server.start()) return false;
+    impl_->port = impl_->server.port();
+    impl_->running = true;
+    impl_->thread = std::thread([impl = impl_.get()] {
+        int events = 0;
+        while (impl->running) {
+            impl->server.pace(events);
+            std::lock_guard lock(impl->mutex);
+            events = impl->server.service(0);
+        }
+    });
+    return true;
+}
+
+void BackgroundServer::stop() {
+    if (!impl_->running) return;
+    impl_->running = false;
+    impl_->thread.join();
+    std::lock_guard lock(impl_->mutex);
+    impl_->server.stop();
+}
+
+uint16_t BackgroundServer::port() const { return impl_->port; }
+
+ServerSnapshot BackgroundServer::snapshot() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->server.snapshot();
+}
+
+HostStats BackgroundServer::transportStats() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->server.transportStats();
+}
+
+double BackgroundServer::cpuSeconds() const {
+    if (!impl_->thread.joinable()) return 0;
+    clockid_t clock;
+    // The thread handle is only read here while the thread runs.
+    if (pthread_getcpuclockid(const_cast<std::thread&>(impl_->thread).native_handle(), &clock) != 0) return 0;
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+} // namespace platform::rooms

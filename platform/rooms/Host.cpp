@@ -1,0 +1,202 @@
+#include "platform/rooms/Host.h"
+
+#include <enet/enet.h>
+
+#include "engine/core/Log.h"
+
+namespace platform::rooms {
+
+struct Host::Impl {
+    ENetHost* host = nullptr;
+    HostLimits limits;
+    ~Impl() {
+        if (host) enet_host_destroy(host);
+    }
+    ENetPeer* peer(PeerId id) const {
+        if (!host || id >= host->peerCount) return nullptr;
+        ENetPeer* p = &host->peers[id];
+        return p->state == ENET_PEER_STATE_DISCONNECTED ? nullptr : p;
+    }
+};
+
+namespace {
+
+ENetHost* CreateHost(const ENetAddress* address, const HostLimits& limits) {
+    // On every platform we build for, ENet's initialisation is stateless; it
+    // is called for each host so that no process-wide set-up is needed.
+    if (enet_initialize() != 0) return nullptr;
+    ENetHost* h = enet_host_create(address, limits.peerCount, 3, 0, 0);
+    if (!h) return nullptr;
+    h->checksum = enet_crc32;
+    h->maximumPacketSize = limits.maxPacketSize;
+    h->maximumWaitingData = limits.maxWaitingData;
+    h->duplicatePeers = limits.maxPeersPerAddress;
+    enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, limits.socketBufferBytes);
+    enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, limits.socketBufferBytes);
+    return h;
+}
+
+void ApplyPeerLimits(ENetPeer* p, const HostLimits& limits) {
+    enet_peer_timeout(p, limits.timeoutLimit, limits.timeoutMinimumMs, limits.timeoutMaximumMs);
+    enet_peer_ping_interval(p, limits.pingIntervalMs);
+}
+
+enet_uint32 Flags(Delivery d, size_t size, size_t mtu) {
+    switch (d) {
+    case Delivery::Reliable: return ENET_PACKET_FLAG_RELIABLE;
+    case Delivery::Sequenced: return size > mtu ? ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT : 0;
+    case Delivery::Unsequenced:
+        return ENET_PACKET_FLAG_UNSEQUENCED | (size > mtu ? ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT : 0);
+    }
+    return ENET_PACKET_FLAG_RELIABLE;
+}
+
+} // namespace
+
+Host::Host(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Host::~Host() = default;
+
+std::unique_ptr<Host> Host::Listen(const std::string& bindAddress, uint16_t port, const HostLimits& limits) {
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, bindAddress.c_str()) != 0 &&
+        enet_address_set_host(&address, bindAddress.c_str()) != 0) {
+        engine::Log::Error("rooms: cannot resolve bind address ", bindAddress);
+        return nullptr;
+    }
+    address.port = port;
+    auto impl = std::make_unique<Impl>();
+    impl->limits = limits;
+    impl->host = CreateHost(&address, limits);
+    if (!impl->host) {
+        engine::Log::Error("rooms: cannot listen on ", bindAddress, ":", port);
+        return nullptr;
+    }
+    return std::unique_ptr<Host>(new Host(std::move(impl)));
+}
+
+std::unique_ptr<Host> Host::Outgoing(const HostLimits& limits) {
+    auto impl = std::make_unique<Impl>();
+    impl->limits = limits;
+    impl->host = CreateHost(nullptr, limits);
+    if (!impl->host) {
+        engine::Log::Error("rooms: cannot create a client socket");
+        return nullptr;
+    }
+    return std::unique_ptr<Host>(new Host(std::move(impl)));
+}
+
+uint16_t Host::port() const {
+    ENetAddress a{};
+    if (enet_socket_get_address(impl_->host->socket, &a) != 0) return 0;
+    return a.port;
+}
+
+PeerId Host::connect(const std::string& address, uint16_t port, uint32_t data) {
+    ENetAddress a{};
+    if (enet_address_set_host_ip(&a, address.c_str()) != 0 && enet_address_set_host(&a, address.c_str()) != 0)
+        return kNoPeer;
+    a.port = port;
+    ENetPeer* p = enet_host_connect(impl_->host, &a, 3, data);
+    if (!p) return kNoPeer;
+    ApplyPeerLimits(p, impl_->limits);
+    return PeerId(p - impl_->host->peers);
+}
+
+bool Host::send(PeerId peer, uint8_t channel, std::span<const uint8_t> data, Delivery delivery) {
+    ENetPeer* p = impl_->peer(peer);
+    if (!p || p->state != ENET_PEER_STATE_CONNECTED) return false;
+    ENetPacket* packet = enet_packet_create(data.data(), data.size(), Flags(delivery, data.size(), p->mtu));
+    if (!packet) return false;
+    if (enet_peer_send(p, channel, packet) != 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    return true;
+}
+
+void Host::broadcast(std::span<const PeerId> peers, uint8_t channel, std::span<const uint8_t> data,
+                     Delivery delivery) {
+    if (peers.empty()) return;
+    ENetPacket* packet = enet_packet_create(data.data(), data.size(), Flags(delivery, data.size(), 1200));
+    if (!packet) return;
+    for (PeerId id : peers) {
+        ENetPeer* p = impl_->peer(id);
+        if (p && p->state == ENET_PEER_STATE_CONNECTED) enet_peer_send(p, channel, packet);
+    }
+    // ENet destroys a packet when its last reference is sent; one nobody took is ours.
+    if (packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
+void Host::disconnectLater(PeerId peer, uint32_t data) {
+    if (ENetPeer* p = impl_->peer(peer)) enet_peer_disconnect_later(p, data);
+}
+
+void Host::disconnectNow(PeerId peer, uint32_t data) {
+    if (ENetPeer* p = impl_->peer(peer)) enet_peer_disconnect_now(p, data);
+}
+
+void Host::reset(PeerId peer) {
+    if (ENetPeer* p = impl_->peer(peer)) enet_peer_reset(p);
+}
+
+int Host::service(uint32_t timeoutMs, const Handler& handler) {
+    ENetEvent ev;
+    int count = 0;
+    int r = enet_host_service(impl_->host, &ev, timeoutMs);
+    while (r > 0) {
+        HostEvent out;
+        out.peer = PeerId(ev.peer - impl_->host->peers);
+        out.channel = ev.channelID;
+        switch (ev.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            out.type = HostEvent::Type::Connect;
+            out.disconnectData = ev.data;
+            ApplyPeerLimits(ev.peer, impl_->limits);
+            handler(out);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            out.type = HostEvent::Type::Receive;
+            out.reliable = (ev.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
+            out.data = std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength);
+            handler(out);
+            enet_packet_destroy(ev.packet);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            out.type = HostEvent::Type::Disconnect;
+            out.disconnectData = ev.data;
+            handler(out);
+            break;
+        case ENET_EVENT_TYPE_NONE: break;
+        }
+        ++count;
+        r = enet_host_check_events(impl_->host, &ev);
+    }
+    pullStats();
+    return count;
+}
+
+void Host::flush() {
+    enet_host_flush(impl_->host);
+    pullStats();
+}
+
+void Host::wait(uint32_t timeoutMs) {
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+    enet_socket_wait(impl_->host->socket, &condition, timeoutMs);
+}
+
+uint32_t Host::roundTripMs(PeerId peer) const {
+    ENetPeer* p = impl_->peer(peer);
+    return p ? p->roundTripTime : 0;
+}
+
+void Host::pullStats() {
+    ENetHost* h = impl_->host;
+    stats_.bytesSent += h->totalSentData;
+    stats_.bytesReceived += h->totalReceivedData;
+    stats_.packetsSent += h->totalSentPackets;
+    stats_.packetsReceived += h->totalReceivedPackets;
+    h->totalSentData = h->totalReceivedData = h->totalSentPackets = h->totalReceivedPackets = 0;
+}
+
+} // namespace platform::rooms
