@@ -46,6 +46,14 @@ template <class T>
 struct IsSharedAsset<std::shared_ptr<T>> : std::true_type {
     using element = T;
 };
+// An asset type may also offer static std::string FieldKey(const std::shared_ptr<T>&): the text
+// written for the field, which LoadByName turns back into this very object (a run-time copy that
+// shares its name with a stored asset must not come back as the stored one in Instantiate copies).
+template <class T> std::string AssetFieldKey(const std::shared_ptr<T>& v) {
+    if (!v) return {};
+    if constexpr (requires { { T::FieldKey(v) } -> std::convertible_to<std::string>; }) return T::FieldKey(v);
+    else return std::string(v->name());
+}
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
 } // namespace detail
@@ -116,7 +124,7 @@ private:
         } else if constexpr (detail::IsRef<T>::value) {
             Visit(name, RefSlot{&v.rawHandle(), &ResolveRefTarget<typename detail::IsRef<T>::element>});
         } else if constexpr (detail::IsSharedAsset<T>::value) {
-            std::string assetName = v ? std::string(v->name()) : std::string();
+            std::string assetName = detail::AssetFieldKey(v);
             const std::string before = assetName;
             Visit(name, assetName);
             if (assetName != before) v = assetName.empty() ? nullptr : detail::IsSharedAsset<T>::element::LoadByName(assetName);

@@ -1,0 +1,9 @@
+#pragma once
+// Draws the mesh of the object's MeshFilter with the renderer's materials.
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class MeshRenderer : public Renderer {};
+
+} // namespace engine

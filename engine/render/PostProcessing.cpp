@@ -1,0 +1,9 @@
+#include "engine/render/PostProcessing.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(PostProcessing);
+
+} // namespace engine
