@@ -147,6 +147,10 @@ void Engine::RunFrame() {
     const float dt = std::min(unscaled, time_.maximumDeltaTime) * time_.timeScale;
     const double frameStart = time_.frameTime;
     const double frameEnd = frameStart + dt;
+    // The whole frame reads one time (physics steps read their own step's time).
+    time_.frameTime = frameEnd;
+    time_.time = frameEnd;
+    time_.deltaTime = dt;
 
     // Input and other systems' frame start. Systems are walked by index here and below:
     // a hook may create another system (a click handler that makes a camera, say).

@@ -9,6 +9,7 @@ float Wrap360(float degrees) {
     float r = std::fmod(degrees, 360.f);
     if (r < 0) r += 360.f;
     if (r >= 360.f) r -= 360.f;
+    if (r == 0.f) r = 0.f;  // no negative zero
     return r;
 }
 
