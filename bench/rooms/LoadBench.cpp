@@ -30,6 +30,7 @@ void BM_FullRooms(benchmark::State& state) {
     settings.maxPeers = size_t(rooms * kBotsPerRoom + 16); // ENet walks every peer slot on each send
     settings.remoteCalls = {100, 200};
     if (const char* us = std::getenv("ROOMS_ROUND_US")) settings.serviceIntervalUs = uint32_t(std::atoi(us));
+    if (const char* mp = std::getenv("ROOMS_MAXPEERS")) settings.maxPeers = size_t(std::atoi(mp));
     BackgroundServer server(settings);
     if (!server.start()) {
         state.SkipWithError("server did not start");
@@ -93,6 +94,6 @@ void BM_FullRooms(benchmark::State& state) {
     for (auto& s : swarms) s->stop();
     server.stop();
 }
-BENCHMARK(BM_FullRooms)->Arg(1)->Arg(20)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_FullRooms)->Arg(1)->Arg(20)->Arg(50)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include <enet/enet.h>
 
+#include <cstdlib>
+
 #include "engine/core/Log.h"
+#include "platform/rooms/Crc32.h"
 
 namespace platform::rooms {
 
@@ -21,13 +24,21 @@ struct Host::Impl {
 
 namespace {
 
+// ENet's checksum callback: the CRC-32 of the datagram, in network byte order.
+enet_uint32 ENET_CALLBACK DatagramChecksum(const ENetBuffer* buffers, size_t bufferCount) {
+    uint32_t crc = kCrc32Start;
+    for (size_t i = 0; i < bufferCount; ++i)
+        crc = Crc32Update(crc, static_cast<const uint8_t*>(buffers[i].data), buffers[i].dataLength);
+    return ENET_HOST_TO_NET_32(~crc);
+}
+
 ENetHost* CreateHost(const ENetAddress* address, const HostLimits& limits) {
     // On every platform we build for, ENet's initialisation is stateless; it
     // is called for each host so that no process-wide set-up is needed.
     if (enet_initialize() != 0) return nullptr;
     ENetHost* h = enet_host_create(address, limits.peerCount, 3, 0, 0);
     if (!h) return nullptr;
-    h->checksum = enet_crc32;
+    h->checksum = std::getenv("ROOMS_EXP_ENETCRC") ? enet_crc32 : DatagramChecksum; // EXPERIMENT
     h->maximumPacketSize = limits.maxPacketSize;
     h->maximumWaitingData = limits.maxWaitingData;
     h->duplicatePeers = limits.maxPeersPerAddress;

@@ -1,0 +1,190 @@
+// Cost of one physics step per car: the game's full vehicle model (controller,
+// wheels and tyres, body dynamics, drivetrain, drag, arcade aid, and the physics
+// world's step for the bodies) against Bullet's own ray-cast vehicle carrying the
+// same chassis, on the same 100,352-triangle ground, in the same run.
+// The counter us_per_car_step is the step's time divided by the number of cars.
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "ReferenceCar.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/driving/Drivetrain.h"
+
+namespace {
+
+constexpr int kQuads = 224;      // per side: 2 x 224 x 224 = 100,352 triangles
+constexpr float kSide = 2400.f;  // metres
+constexpr float kSpacing = 12.f; // between cars
+
+float GroundHeight(float x, float z) { return 0.04f * std::sin(x * 0.37f) * std::cos(z * 0.29f); }
+
+struct GroundMesh {
+    std::vector<engine::Vec3> vertices;
+    std::vector<int> triangles;
+};
+
+const GroundMesh& Ground() {
+    static const GroundMesh mesh = [] {
+        GroundMesh m;
+        const float step = kSide / kQuads;
+        for (int j = 0; j <= kQuads; ++j)
+            for (int i = 0; i <= kQuads; ++i) {
+                const float x = -kSide / 2 + i * step, z = -kSide / 2 + j * step;
+                m.vertices.push_back({x, GroundHeight(x, z), z});
+            }
+        for (int j = 0; j < kQuads; ++j)
+            for (int i = 0; i < kQuads; ++i) {
+                const int a = j * (kQuads + 1) + i, b = a + 1, c = a + kQuads + 1, d = c + 1;
+                m.triangles.insert(m.triangles.end(), {a, c, b, b, c, d});
+            }
+        return m;
+    }();
+    return mesh;
+}
+
+// Where car k of n stands: a square grid around the middle of the ground.
+engine::Vec3 Place(int k, int n) {
+    const int perRow = int(std::ceil(std::sqrt(double(n))));
+    const float x = (k % perRow - perRow / 2) * kSpacing, z = (k / perRow - perRow / 2) * kSpacing;
+    return {x, refcar::kRideHeight + 0.02f, z};
+}
+
+void SetCounters(benchmark::State& state, int cars) {
+    state.counters["cars"] = cars;
+    state.counters["us_per_car_step"] =
+        benchmark::Counter(double(cars) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// ---- The game's vehicle model.
+void BM_VehicleModel(benchmark::State& state) {
+    const int n = int(state.range(0));
+    engine::EngineOptions o;
+    o.dataDir = std::filesystem::temp_directory_path() / "bench-driving";
+    o.frameTime = 0.02f;  // one physics step per frame
+    engine::Engine eng(o);
+    auto* ground = engine::CreateObject("Ground")->AddComponent<engine::MeshCollider>();
+    ground->SetMesh(Ground().vertices, Ground().triangles);
+    ground->SetMaterial("track");
+    std::vector<refcar::Car> cars;
+    for (int k = 0; k < n; ++k) {
+        cars.push_back(refcar::Spawn(Place(k, n)));
+        cars.back().driver->in.throttle = 0.6f;
+        cars.back().driver->in.steer = 0.15f;
+    }
+    eng.Step(50);  // settled on the ground, engines running, moving off
+    for (auto _ : state) eng.Step(1);
+    SetCounters(state, n);
+    state.counters["speed"] = cars[0].speed();
+}
+
+// ---- The peer: Bullet's ray-cast vehicle with the same chassis and ground.
+struct BulletScene {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<int> indices;
+    std::vector<btScalar> positions;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<btBvhTriangleMeshShape> groundShape;
+    std::unique_ptr<btRigidBody> groundBody;
+    btBoxShape chassisBox{btVector3(refcar::kBodySize.x / 2, refcar::kBodySize.y / 2, refcar::kBodySize.z / 2)};
+    btCompoundShape chassisShape;
+    btDefaultVehicleRaycaster raycaster{&world};
+    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
+
+    BulletScene() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        const GroundMesh& g = Ground();
+        indices = g.triangles;
+        for (const auto& v : g.vertices) positions.insert(positions.end(), {v.x, v.y, v.z});
+        meshArray = std::make_unique<btTriangleIndexVertexArray>(int(indices.size() / 3), indices.data(),
+                                                                 int(3 * sizeof(int)), int(g.vertices.size()),
+                                                                 positions.data(), int(3 * sizeof(btScalar)));
+        groundShape = std::make_unique<btBvhTriangleMeshShape>(meshArray.get(), true);
+        groundBody = std::make_unique<btRigidBody>(0.f, nullptr, groundShape.get());
+        world.addRigidBody(groundBody.get());
+        // The body box sits where the reference car's collider does, relative to its centre of mass.
+        btTransform boxAt;
+        boxAt.setIdentity();
+        boxAt.setOrigin(btVector3(refcar::kBodyCenter.x - refcar::kCog.x, refcar::kBodyCenter.y - refcar::kCog.y,
+                                  refcar::kBodyCenter.z - refcar::kCog.z));
+        chassisShape.addChildShape(boxAt, &chassisBox);
+    }
+
+    void AddCar(const engine::Vec3& p) {
+        btVector3 inertia;
+        chassisBox.calculateLocalInertia(refcar::kMass, inertia);
+        btTransform start;
+        start.setIdentity();
+        start.setOrigin(btVector3(p.x + refcar::kCog.x, p.y + refcar::kCog.y, p.z + refcar::kCog.z));
+        motions.push_back(std::make_unique<btDefaultMotionState>(start));
+        btRigidBody::btRigidBodyConstructionInfo info(refcar::kMass, motions.back().get(), &chassisShape, inertia);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        btRigidBody* body = bodies.back().get();
+        body->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(body);
+
+        btRaycastVehicle::btVehicleTuning tuning;
+        tuning.m_suspensionStiffness = 35000.f / refcar::kMass;  // per kilogram of chassis
+        tuning.m_suspensionDamping = 2.3f;
+        tuning.m_suspensionCompression = 2.3f;
+        tuning.m_maxSuspensionTravelCm = 20;
+        tuning.m_maxSuspensionForce = 30000;
+        tuning.m_frictionSlip = 1.7f;
+        vehicles.push_back(std::make_unique<btRaycastVehicle>(tuning, body, &raycaster));
+        btRaycastVehicle* v = vehicles.back().get();
+        v->setCoordinateSystem(0, 1, 2);
+        const btVector3 down(0, -1, 0), axle(-1, 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            const float x = (i % 2 ? 1 : -1) * refcar::kHalfTrack;
+            const float z = i < 2 ? refcar::kFrontAxleZ : refcar::kRearAxleZ;
+            const btVector3 at(x - refcar::kCog.x, refcar::kWheelY - refcar::kCog.y, z - refcar::kCog.z);
+            v->addWheel(at, down, axle, 0.2f, 0.34f, tuning, i < 2);
+        }
+        world.addAction(v);
+    }
+
+    void Drive() {
+        for (auto& v : vehicles) {
+            v->applyEngineForce(0.6f * 2500.f, 2);
+            v->applyEngineForce(0.6f * 2500.f, 3);
+            v->setSteeringValue(0.15f * 0.576f, 0);  // 33 degrees of lock
+            v->setSteeringValue(0.15f * 0.576f, 1);
+        }
+    }
+};
+
+void BM_BulletRaycastVehicle(benchmark::State& state) {
+    const int n = int(state.range(0));
+    BulletScene scene;
+    for (int k = 0; k < n; ++k) scene.AddCar(Place(k, n));
+    for (int i = 0; i < 50; ++i) {
+        scene.Drive();
+        scene.world.stepSimulation(0.02f, 1, 0.02f);
+    }
+    for (auto _ : state) {
+        scene.Drive();
+        scene.world.stepSimulation(0.02f, 1, 0.02f);
+    }
+    SetCounters(state, n);
+    state.counters["speed"] = scene.bodies[0]->getLinearVelocity().length();
+}
+
+} // namespace
+
+BENCHMARK(BM_VehicleModel)->Arg(1)->Arg(13)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletRaycastVehicle)->Arg(1)->Arg(13)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,45 @@
+#include "engine/physics/BoxCollider.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/scene/FieldVisitor.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(BoxCollider);
+
+void BoxCollider::SetCenter(const Vec3& c) {
+    if (!physics_internal::Finite(c)) {
+        Log::Error("BoxCollider on \"", gameObject().Path(), "\": non-finite center refused");
+        return;
+    }
+    center_ = c;
+    GeometryChanged();
+}
+
+void BoxCollider::SetSize(const Vec3& s) {
+    if (!physics_internal::Finite(s)) {
+        Log::Error("BoxCollider on \"", gameObject().Path(), "\": non-finite size refused");
+        return;
+    }
+    size_ = s;
+    GeometryChanged();
+}
+
+ColliderGeometry BoxCollider::geometry() const {
+    ColliderGeometry g;
+    g.kind = ColliderGeometry::Kind::Box;
+    g.center = center_;
+    g.size = size_;
+    return g;
+}
+
+void BoxCollider::Fields(FieldVisitor& f) {
+    Collider::Fields(f);
+    f("center", center_);
+    f("size", size_);
+}
+
+} // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// The physics world of the engine: one per engine, made on first use by
+// `Engine::Current().system<PhysicsWorld>()`. Each physics step of the frame loop
+// (after every FixedUpdate) it takes the poses game code gave to kinematic bodies
+// and moved colliders, steps the simulation once by exactly the step length,
+// writes the bodies' poses back to their transforms and then sends the trigger and
+// contact events (enter, stay, exit) to the components of the objects involved.
+// One thread: the same inputs give bit-identical poses.
+//
+// Queries (ray casts, overlaps) see the world as of the last step, plus colliders
+// that joined since then at the pose they joined with.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/math/Vec.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+
+class Collider;
+class MeshCollider;
+struct CollisionMesh;
+namespace physics_internal {
+class World;
+}
+
+// Whether a query reports trigger colliders.
+enum class QueryTriggers { UseGlobal, Ignore, Collide };
+
+class PhysicsWorld : public EngineSystem {
+public:
+    static constexpr uint32_t AllLayers = 0xffffffffu;
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The world of the current engine.
+    static PhysicsWorld& Current();
+
+    void PhysicsStep(float dt) override;
+
+    Vec3 gravity() const;
+    void SetGravity(const Vec3& g);
+    // Whether queries asked with QueryTriggers::UseGlobal report triggers (default false).
+    bool queriesHitTriggers() const;
+    void SetQueriesHitTriggers(bool on);
+
+    // Layer collision matrix (contacts and triggers); all pairs collide by default.
+    void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+    // Two given colliders stop (or start again) touching each other.
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+    bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
+
+    // The material table. Names without an entry use PhysicMaterial's defaults.
+    void SetMaterial(const PhysicMaterial& material);
+    const PhysicMaterial& GetMaterial(const std::string& name) const;
+
+    // Where mesh colliders without vertices of their own get their mesh (the render
+    // layer plugs its meshes in here). Returns false when it has none.
+    using MeshSource = std::function<bool(MeshCollider& collider, CollisionMesh& out)>;
+    void SetMeshSource(MeshSource source);
+
+    std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                      uint32_t layerMask, QueryTriggers triggers);
+    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                       uint32_t layerMask, QueryTriggers triggers);
+    std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers);
+    std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                      uint32_t layerMask, QueryTriggers triggers);
+
+    // Steps done so far.
+    int64_t stepCount() const;
+    // Bodies and colliders in the world (after pending additions are built).
+    int bodyCount();
+    int colliderCount();
+
+    physics_internal::World& impl() { return *world_; }
+
+private:
+    std::unique_ptr<physics_internal::World> world_;
+};
+
+} // namespace engine

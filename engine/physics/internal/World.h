@@ -1,0 +1,365 @@
+#pragma once
+// The Bullet side of the physics world (internal to engine/physics): the nodes that
+// stand for our components in Bullet, their building, the step and the events.
+//
+// Components register when they become active and unregister when they stop; the
+// Bullet objects are (re)built lazily by Flush(), at the start of each step and
+// before queries and mass-property reads. A body's solid colliders are the
+// children of one compound shape; triggers, and triangle meshes of kinematic
+// bodies, are "followers": collision objects of their own placed with the body.
+// Static colliders have their own objects too.
+//
+// Filtering: a broadphase filter decides per pair of objects and a compound child
+// callback per pair of colliders (layer matrix, ignored pairs, triggers, kinds of
+// bodies). A change of what the filter says (layer, matrix, ignore, kinematic)
+// re-inserts the objects concerned, which drops their cached contacts.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/CollisionMesh.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/internal/MassProperties.h"
+
+namespace engine {
+class Collider;
+class Rigidbody;
+class Joint;
+class Component;
+} // namespace engine
+
+namespace engine::physics_internal {
+
+class World;
+struct BodyNode;
+struct ColliderNode;
+struct JointNode;
+
+// Tags in Bullet's user index marking shapes and objects that are ours.
+constexpr int kShapeTag = 0x53485045;
+constexpr int kObjectTag = 0x4f424a45;
+
+// What one of our Bullet collision objects stands for.
+struct ObjectRecord {
+    BodyNode* body = nullptr;          // a rigid body: its solid colliders are the children
+    ColliderNode* collider = nullptr;  // a collider with an object of its own
+};
+
+enum class Role { None, Static, Child, Follower };
+
+struct ColliderNode {
+    World* world = nullptr;
+    Collider* collider = nullptr;
+    std::shared_ptr<ObjectHandle> handle;
+    uint64_t id = 0;   // the collider's instance id (pair keys, ignore list)
+    uint64_t seq = 0;  // registration order
+    size_t index = 0;  // in World::colliders_
+    bool queued = false;
+
+    BodyNode* owner = nullptr;
+    Role role = Role::None;
+    size_t staticIndex = 0;  // in World::statics_ while static
+
+    // Cached from the component.
+    int layer = 0;
+    bool trigger = false;
+    PhysicMaterial material;
+
+    // Shape, in the collider object's unscaled frame moved by `offset`.
+    bool shapeDirty = true;
+    bool shapeValid = false;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::vector<btScalar> meshVertices;  // scaled, 3 per vertex
+    std::vector<int> meshIndices;
+    CollisionMesh sourcedMesh;  // mesh taken from the world's mesh source
+    bool concave = false;       // built as a triangle mesh
+    bool hullOfConcave = false; // triangle mesh built as its hull (on a dynamic body)
+    Vec3 builtScale{1, 1, 1};
+    btTransform offset = btTransform::getIdentity();
+    VolumeMoments moments;
+
+    // Own collision object (static colliders and followers).
+    std::unique_ptr<btCollisionObject> object;
+    ObjectRecord record;
+    bool inWorld = false;
+
+    // Place in the owner body.
+    int childIndex = -1;
+    btTransform relPose = btTransform::getIdentity();  // collider object in the body object's frame
+    uint64_t syncedVersion = 0;
+    int pairCount = 0;
+    bool warned = false;
+
+    const CollisionMesh* mesh() const;
+};
+
+struct BodyNode {
+    World* world = nullptr;
+    Rigidbody* rb = nullptr;
+    std::shared_ptr<ObjectHandle> handle;
+    uint64_t seq = 0;
+    size_t index = 0;  // in World::bodies_
+    bool queued = false;
+
+    std::vector<ColliderNode*> colliders;  // owned colliders by registration order
+    std::vector<ColliderNode*> children;   // solid ones, in compound order
+    std::vector<ColliderNode*> followers;
+
+    std::unique_ptr<btCompoundShape> compound;
+    btCollisionShape* shape = nullptr;  // the compound, or the only child's shape
+    std::unique_ptr<btRigidBody> body;
+    ObjectRecord record;
+    btTransform comLocal = btTransform::getIdentity();  // centre-of-mass frame in the object's frame
+    PrincipalInertia automatic;
+    bool hasVolume = false;
+    bool kinematic = false;  // as built
+    bool detect = true;      // as built
+    Vec3 builtScale{1, 1, 1};
+    uint64_t syncedVersion = 0;
+    bool warned = false;
+    bool hasTarget = false;  // kinematic: where game code put it, reached at the end of the step
+    btTransform target = btTransform::getIdentity();
+    bool hasSaved = false;  // velocities saved in the Rigidbody at a teardown, about this centre
+    btVector3 savedCom{0, 0, 0};
+
+    // Added by game code for the next step.
+    btVector3 force{0, 0, 0}, torque{0, 0, 0};             // integrated over the step
+    btVector3 accel{0, 0, 0}, angularAccel{0, 0, 0};      // mass-independent, over the step
+    btVector3 deltaV{0, 0, 0}, deltaW{0, 0, 0};           // velocity changes at once
+    btVector3 angularImpulse{0, 0, 0};                    // turned into deltaW with the inertia
+    bool pending = false;
+    // State before this step's solver, for contact events.
+    btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0}, preCom{0, 0, 0};
+
+    std::vector<JointNode*> joints;
+
+    bool built() const { return body != nullptr; }
+};
+
+struct JointNode {
+    World* world = nullptr;
+    Joint* joint = nullptr;
+    std::shared_ptr<ObjectHandle> handle;
+    uint64_t seq = 0;
+    size_t index = 0;
+    bool queued = false;
+    bool recapture = true;
+    BodyNode* a = nullptr;
+    BodyNode* b = nullptr;  // null: the world
+    std::shared_ptr<ObjectHandle> captured;  // connected body the frames were captured for
+    bool capturedWorld = false;
+    btTransform frameA = btTransform::getIdentity();  // in A's object frame
+    btTransform frameB = btTransform::getIdentity();  // in B's object frame, or world
+    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    btJointFeedback feedback;
+    JointLimits applied;
+    bool collisionsOff = false;
+    Vec3 force{0, 0, 0}, torque{0, 0, 0};
+    bool warned = false;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- registration (components)
+    void Register(Collider& c);
+    void Unregister(Collider& c, bool events);
+    void Forget(const Collider& c);
+    void Register(Rigidbody& rb);
+    void Unregister(Rigidbody& rb);
+    void Register(Joint& j);
+    void Unregister(Joint& j);
+    // Shape or trigger flag of a collider changed.
+    void ColliderChanged(Collider& c);
+    void MaterialChanged(Collider& c);
+    // The body must be rebuilt (kinematic switch).
+    void BodyChanged(Rigidbody& rb);
+    void JointChanged(Joint& j, bool recapture);
+
+    // Builds whatever is pending.
+    void Flush();
+    void Step(float dt);
+
+    // ---- body operations (Rigidbody)
+    void ApplyMass(BodyNode& b);
+    void ApplyMassFrame(BodyNode& b);
+    void ApplyGravityFlag(BodyNode& b);
+    void ApplyConstraints(BodyNode& b);
+    void ApplySleep(BodyNode& b);
+    void Refilter(BodyNode& b);
+    btTransform ObjectPose(const BodyNode& b) const;
+
+    // ---- settings
+    Vec3 gravity() const { return gravity_; }
+    void SetGravity(const Vec3& g);
+    bool queriesHitTriggers = false;
+    void IgnoreLayerCollision(int a, int b, bool ignore);
+    bool GetIgnoreLayerCollision(int a, int b) const;
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+    bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
+    void SetMaterial(const PhysicMaterial& m);
+    const PhysicMaterial& GetMaterial(const std::string& name) const;
+    PhysicsWorld::MeshSource meshSource;
+
+    // ---- queries
+    std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
+                                      QueryTriggers triggers);
+    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
+                                       QueryTriggers triggers);
+    std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask,
+                                   QueryTriggers triggers);
+
+    int64_t stepCount() const { return stepCount_; }
+    int bodyCount() const { return int(bodies_.size()); }
+    int colliderCount() const { return int(colliders_.size()); }
+
+    // ---- filtering (also used by Bullet callbacks)
+    bool CollidersMayTouch(const ColliderNode& a, const ColliderNode& b) const;
+    bool ObjectsMayTouch(const btCollisionObject* a, const btCollisionObject* b) const;
+    static ColliderNode* NodeOf(const btCollisionShape* shape);
+    static const ObjectRecord* RecordOf(const btCollisionObject* object);
+    static ColliderNode* ColliderAt(const btCollisionObject* object, int childIndex);
+    // The nearest enabled Rigidbody on the collider's object or a parent.
+    static Rigidbody* OwnerOf(const Collider& c);
+    btTransform ComFrame(const BodyNode& b) const;
+    btVector3 InertiaOf(const BodyNode& b) const;
+
+    btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
+
+private:
+    friend struct PairFilter;
+    // registration helpers
+    ColliderNode* EnsureNode(Collider& c);
+    BodyNode* EnsureNode(Rigidbody& rb);
+    void Queue(ColliderNode* n);
+    void Queue(BodyNode* b);
+    void Queue(JointNode* j);
+    void ResolveOwner(ColliderNode* n);
+    void Release(ColliderNode* n);
+
+    // building (WorldBuild.cpp)
+    bool BuildShape(ColliderNode& n, bool hullForConcave);
+    void DropShape(ColliderNode& n);
+    void BuildStatic(ColliderNode& n);
+    void RemoveOwnObject(ColliderNode& n);
+    void BuildBody(BodyNode& b);
+    void TearDownBody(BodyNode& b);
+    void PlaceFollowers(BodyNode& b);
+    void AddToWorld(BodyNode& b);
+    void RemoveFromWorld(BodyNode& b);
+    void AddToWorld(ColliderNode& n);
+    void RemoveFromWorld(ColliderNode& n);
+    void BuildJoint(JointNode& j);
+    void TearDownJoint(JointNode& j);
+    void ApplyJointFrames(JointNode& j);
+    void ApplyJointLimits(JointNode& j, const JointLimits& limits);
+    btTransform RelativePose(const ColliderNode& n, const BodyNode& b) const;
+    bool NeedsShape(const ColliderNode& n, bool hullForConcave) const;
+    void CaptureJoint(JointNode& j, Rigidbody& a, Rigidbody* b);
+
+    // stepping (WorldStep.cpp)
+    void SyncFromScene(float dt);
+    void SyncBody(BodyNode& b, float dt);
+    void SyncStatic(ColliderNode& n);
+    void PrepareBodies(float dt);
+    void WriteBack();
+    void CheckJoints(float dt);
+
+    // events (WorldEvents.cpp)
+    struct PairKey {
+        uint64_t a, b;
+        bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+    };
+    struct PairState {
+        ColliderNode* a;
+        ColliderNode* b;
+        bool trigger;
+        bool notified;  // the enter was sent
+    };
+    struct Touch {
+        PairKey key;
+        ColliderNode* a;
+        ColliderNode* b;
+        bool trigger;
+        ContactPoint contact;  // colliders filled at dispatch
+        float impulse;
+    };
+    enum class Phase { Enter, Stay, Exit };
+    struct Event {
+        Phase phase;
+        PairKey key;
+        ColliderNode* a;
+        ColliderNode* b;
+        bool trigger;
+        std::shared_ptr<ObjectHandle> ha, hb;
+        size_t first, count;  // range in touches_
+    };
+    void CollectEvents();
+    void DispatchEvents();
+    void SendExits(ColliderNode& n);
+    void DeliverTrigger(Phase phase, Collider& self, Collider& other);
+    void DeliverContact(Phase phase, Collider& self, Collider& other, const Touch* touches, size_t count,
+                        bool selfIsA);
+    void FillCollision(Collision& c, Collider& self, Collider& other, const Touch* touches, size_t count,
+                       bool selfIsA);
+    template <class F> void ForTargets(Collider& self, F&& call);
+    static Rigidbody* BodyOf(const Collider& c);
+    btVector3 PreStepVelocityAt(const Collider& c, const btVector3& point) const;
+    void ErasePairsOf(ColliderNode& n);
+
+    // Bullet
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+
+    // Nodes
+    std::vector<std::unique_ptr<ColliderNode>> colliders_;
+    std::vector<std::unique_ptr<BodyNode>> bodies_;
+    std::vector<std::unique_ptr<JointNode>> joints_;
+    std::vector<ColliderNode*> statics_;
+    std::vector<ColliderNode*> dirtyColliders_;
+    std::vector<BodyNode*> dirtyBodies_;
+    std::vector<JointNode*> dirtyJoints_;
+    std::vector<BodyNode*> refilterBodies_;
+    std::vector<ColliderNode*> refilterColliders_;
+    bool dirty_ = false;
+    bool flushing_ = false;
+    uint64_t nextSeq_ = 1;
+    int64_t stepCount_ = 0;
+
+    // Settings
+    Vec3 gravity_{0, -9.81f, 0};
+    uint32_t layerMatrix_[32];
+    std::set<std::pair<uint64_t, uint64_t>> ignored_;
+    std::map<std::string, PhysicMaterial> materials_;
+    PhysicMaterial defaultMaterial_;
+
+    // Events
+    std::map<PairKey, PairState> pairs_;
+    std::vector<Touch> touches_;
+    std::vector<Event> events_;
+    bool dispatching_ = false;
+
+};
+
+} // namespace engine::physics_internal

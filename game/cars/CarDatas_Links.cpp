@@ -1,0 +1,72 @@
+// What the per-car component asks of the car's other components: the vehicle
+// model, the fuel tank, the police light bar, the mirror renderer, body damage,
+// the touch controller and the network component. Where a component's own code
+// comes with a later subsystem, its link here only says that it was asked for.
+#include "engine/core/Log.h"
+#include "engine/scene/FieldVisitor.h"
+#include "game/cars/CarDatas.h"
+#include "game/driving/CarDynamics.h"
+#include "game/driving/Drivetrain.h"
+#include "game/driving/Wheel.h"
+#include "game/tuning/BodyKits.h"
+
+namespace {
+// The fuel figures a car's drivetrain gets with its tank.
+constexpr float kFuelConsumptionSpeed = 50.f;
+constexpr float kFuelConsumptionAtConstantSpeed = 30.f;
+} // namespace
+
+void CarDatas::FieldsOfOtherComponents(engine::FieldVisitor& f) {
+    f("drivetrain", drivetrain);
+    f("bodyKits", bodyKits);
+}
+
+void CarDatas::TakeCarComponents() {
+    drivetrain = GetComponent<Drivetrain>();
+    bodyKits = GetComponent<BodyKits>();
+    // The sound controller (sc), touch controller (mb) and network component (mppc)
+    // are taken here once their subsystems exist.
+}
+
+void CarDatas::LinkTouchController() {}
+
+void CarDatas::SetCarController(const std::string& name) {
+    if (auto* dynamics = GetComponent<CarDynamics>()) dynamics->SetController(name);
+}
+
+void CarDatas::AttachFuelTank(engine::SceneObject& tankObject) {
+    // The tank component itself (its carDatas and drivetrain links) comes with the fuel tank.
+    NotBuiltYet("AttachFuelTank");
+    if (!drivetrain) return;
+    drivetrain->SetFuelConsumptionSpeed(kFuelConsumptionSpeed);
+    drivetrain->SetFuelConsumptionAtCostantSpeed(kFuelConsumptionAtConstantSpeed);
+    drivetrain->fuelTank = fuelTank;
+}
+
+void CarDatas::AddMirrorRenderer(engine::SceneObject& cam) { NotBuiltYet("AddMirrorRenderer"); }
+
+void CarDatas::SetLoadCarLocalTarget(engine::Transform& target) { NotBuiltYet("SetLoadCarLocalTarget"); }
+
+bool CarDatas::IsOnlineCopy() const { return false; }
+
+void CarDatas::InitializePoliceLights(engine::SceneObject& bar) { NotBuiltYet("InitializePoliceLights"); }
+
+void CarDatas::CreatePoliceHorn() { NotBuiltYet("CreatePoliceHorn"); }
+
+void CarDatas::ApplyPoliceLightsBlink() { NotBuiltYet("ApplyPoliceLightsBlink"); }
+
+void CarDatas::SetCarDamage(float maxDeform, bool on) {
+    NotBuiltYet("SetCarDamage(" + engine::Log::Concat(maxDeform) + (on ? ", on)" : ", off)"));
+}
+
+void CarDatas::PutWheelModelsOnLayer(int layer) {
+    for (Wheel* wheel : GetComponentsInChildren<Wheel>(true)) {
+        if (!wheel->model) continue;
+        for (engine::Transform* part : wheel->model->children()) part->gameObject().SetLayer(layer);
+    }
+    // The brake calipers join with the wheel visuals.
+}
+
+float CarDatas::CurrentFuel() const { return 0.f; }
+
+float CarDatas::DistanceTravelled() const { return drivetrain ? drivetrain->distanceTravelled : 0.f; }

@@ -1,0 +1,7 @@
+#include "game/core/CarCamerasController.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(CarCamerasController);
+
+void CarCamerasController::SetCamera(int, engine::Transform*, bool) {}

@@ -1,0 +1,133 @@
+#pragma once
+// The per-scene controller of the main menu, of every level scene and of the
+// free-drive scene. It sits on the main camera object with the game camera and
+// the menu or level controllers. At scene start it sets the scene-kind flags,
+// makes the shared effects, adds the car-exit, person-camera and analytics
+// components, restores the player's settings and applies the quality level; in
+// the main menu it also migrates retired car numbers, builds the shop order and
+// schedules the first screen; in the main menu and level scenes it loads the
+// level list. It owns the message line and the three quality levels.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec.h"
+#include "engine/render/Material.h"
+#include "engine/render/PostProcessingProfile.h"
+#include "game/levels/OneLevelScript.h"
+
+namespace engine {
+class ParticleSystem;
+class TextMesh;
+class Camera;
+} // namespace engine
+namespace ui {
+class Label;
+class Panel;
+class Toggle;
+} // namespace ui
+
+class SetCar;
+class CarCameras;
+class CarCamerasController;
+class MenuControl;
+
+class MainController : public engine::Behaviour {
+public:
+    // Car numbers offered by the shop, in shop order.
+    static const std::vector<int>& ShopCarOrder();
+
+    // Links to components of the own object, taken at scene start. (The main-menu
+    // car presenter `setCar` joins them with its own subsystem.)
+    engine::Ref<SetCar> setCar;
+    engine::Ref<CarCameras> carCameras;
+    engine::Ref<CarCamerasController> carCamerasController;
+    engine::Ref<MenuControl> menuControl;
+
+    std::vector<int> CarOrder;
+    int AllCarNumber = 0;
+    int SellCarToShowId = 0;
+    std::vector<OneLevelScript> LevelsDatas;
+
+    engine::Ref<engine::ParticleSystem> skidSmoke;
+    engine::Ref<engine::ParticleSystem> sandSmoke;
+    std::shared_ptr<engine::PostProcessingProfile> postProcessingProfile;
+    std::shared_ptr<engine::AudioClip> horn;
+    std::shared_ptr<engine::AudioClip> turboClip;
+    std::shared_ptr<engine::Material> CarMaterialMain;
+
+    engine::Ref<ui::Label> MessageLabel;
+    engine::Ref<ui::Panel> uiRoot;
+    engine::Ref<engine::TextMesh> GarageNameLabel;
+
+    bool isFreeDrive = false;
+    bool Fog = true;
+    std::string nl = "\n";
+    bool changedWithButton = true;
+    engine::Ref<ui::Toggle> dashBoardHide;
+
+    engine::Vec3 defaultPosCar{0, 0, 0};
+    engine::Ref<engine::Transform> mainMenuDesertPos;
+    // The menu scenery that is moved onto mainMenuDesertPos in the main menu.
+    engine::Ref<engine::Transform> menuSceneryAnchor;
+    engine::Ref<engine::SceneObject> GarageScene, mainMenuDesertScene, GaragLight, directionalLight;
+    engine::Ref<engine::SceneObject> DownloadInterier, Message;
+
+    void Fields(engine::FieldVisitor& f) override;
+    // Creation handler: the scene set-up, in its fixed order.
+    void Awake() override;
+    // Start handler: runs after every creation handler of the scene.
+    void Start() override;
+
+    // The settings restore of the creation handler.
+    void SetValues();
+    // Opens the first main-menu screen (0.4 s after a main-menu start).
+    void EnableCamera();
+
+    // Message line: shows `Message` for `timeToShow` seconds; the newest message
+    // replaces the old one and restarts its timer.
+    void SetMessage(const std::string& Message, int timeToShow);
+    void hideMessage();
+
+    // Quality levels; with `Save` the choice is stored and automatic quality stops.
+    void SetQualityLow(bool Save = true);
+    void SetQualityNormal(bool Save = true);
+    void SetQualityHigh(bool Save = true);
+    // Applies level 0, 1 or 2 (anything else counts as low).
+    void ApplyQuality(int level, bool Save);
+    void SetShaderQuality();
+    void SetMaterialsToVeryLow();
+    void SetMaterialsToLow();
+    void SetMaterialsToHigh();
+    // Post-processing, colour grading and battery mode at scene start.
+    void AddPostProcessing();
+
+    // Retired car numbers: the car to show and the ownership keys move to their
+    // replacements (36 -> 110, 50 -> 118). Returns the car number to show.
+    static int MigrateCarNumbers(int firstFreeCar);
+
+    // ---- Operations of the level list, the showroom, the garage, the intro car,
+    // the settings handlers and the services, defined with their own subsystems.
+    void LoadParkingLevelsMenu();
+    void SetAdsControl();
+    void LoadBoughtCars();
+    void FromSellCars();
+    void calc();
+    void onCarStack();
+    void PresetArcader();
+    void SetLangueToggles();
+    void SetSteering();
+    void CreateCarLockAudioSource();
+    void CreateDoorCloseAudioSource();
+
+private:
+    void SetFreeDriveFlags();
+    void SetUpMainMenu(int carToShow);
+    void LoadLevelList();
+    engine::Camera* OwnCamera() const;
+    void ApplyFogToCamera();
+    float startedAt_ = 0;
+};

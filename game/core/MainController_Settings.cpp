@@ -1,0 +1,14 @@
+// The settings handlers the scene start calls: driving aid, language toggles,
+// steering buttons and the lock and door sound sources (filled by the settings
+// handlers' subsystem step).
+#include "game/core/MainController.h"
+
+void MainController::PresetArcader() {}
+
+void MainController::SetLangueToggles() {}
+
+void MainController::SetSteering() {}
+
+void MainController::CreateCarLockAudioSource() {}
+
+void MainController::CreateDoorCloseAudioSource() {}

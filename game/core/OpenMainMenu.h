@@ -1,0 +1,8 @@
+#pragma once
+// A button target that leaves a level or free drive for the start scene.
+#include "engine/core/Component.h"
+
+class OpenMainMenu : public engine::Behaviour {
+public:
+    void OpenMain();
+};

@@ -1,0 +1,71 @@
+#include "game/driving/Axles.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Mathf.h"
+#include "engine/scene/FieldVisitor.h"
+#include "game/driving/CarStepOrder.h"
+#include "game/driving/Wheel.h"
+
+ENGINE_REGISTER_COMPONENT_ORDER(Axles, carstep::Axles);
+
+void Axle::Fields(engine::FieldVisitor& f) {
+    f("leftWheel", leftWheel);
+    f("rightWheel", rightWheel);
+    f("powered", powered);
+    f("suspensionTravel", suspensionTravel);
+    f("suspensionRate", suspensionRate);
+    f("bumpRate", bumpRate);
+    f("reboundRate", reboundRate);
+    f("fastBumpFactor", fastBumpFactor);
+    f("fastReboundFactor", fastReboundFactor);
+    f("antiRollBarRate", antiRollBarRate);
+    f("brakeFrictionTorque", brakeFrictionTorque);
+    f("handbrakeFrictionTorque", handbrakeFrictionTorque);
+    f("maxSteeringAngle", maxSteeringAngle);
+    f("forwardGripFactor", forwardGripFactor);
+    f("sidewaysGripFactor", sidewaysGripFactor);
+    f("camber", camber);
+    f("deltaCamber", deltaCamber);
+    f("tires", tires);
+    f("tiresPressure", tiresPressure);
+    f("optimalTiresPressure", optimalTiresPressure);
+}
+
+void Axles::Fields(engine::FieldVisitor& f) {
+    f("frontAxle", frontAxle);
+    f("rearAxle", rearAxle);
+    f("otherAxles", otherAxles);
+}
+
+void Axles::Awake() {
+    if (frontAxle.leftWheel) frontAxle.leftWheel->wheelPos = WheelPos::FRONT_LEFT;
+    if (frontAxle.rightWheel) frontAxle.rightWheel->wheelPos = WheelPos::FRONT_RIGHT;
+    if (rearAxle.leftWheel) rearAxle.leftWheel->wheelPos = WheelPos::REAR_LEFT;
+    if (rearAxle.rightWheel) rearAxle.rightWheel->wheelPos = WheelPos::REAR_RIGHT;
+    allWheels.clear();
+    otherWheels.clear();
+    auto build = [&](Axle& axle, bool other) {
+        axle.wheels.clear();
+        if (axle.leftWheel) axle.wheels.push_back(axle.leftWheel);
+        if (axle.rightWheel) axle.wheels.push_back(axle.rightWheel);
+        axle.camber = engine::mathf::Clamp(axle.camber, -10.f, 10.f);
+        for (auto& w : axle.wheels) {
+            allWheels.push_back(w);
+            if (other) otherWheels.push_back(w);
+        }
+    };
+    build(frontAxle, false);
+    build(rearAxle, false);
+    for (auto& a : otherAxles) build(a, true);
+}
+
+void Axles::Start() {
+    const char* missing = nullptr;
+    if (!frontAxle.leftWheel) missing = "front left";
+    else if (!frontAxle.rightWheel) missing = "front right";
+    else if (!rearAxle.leftWheel) missing = "rear left";
+    else if (!rearAxle.rightWheel) missing = "rear right";
+    if (missing) engine::Log::Error("Veltrano: ", missing, " wheel not assigned  (", gameObject().name(), ")");
+}

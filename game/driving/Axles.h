@@ -1,0 +1,52 @@
+#pragma once
+// Which wheels form which axle, and every per-axle setting that the rest of the
+// game edits (catalogue, tuning, drift mode, online spawn data). The wheels take
+// these settings only when the body dynamics push them down (SetWheelsParams,
+// SetBrakes).
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "game/driving/CarDynamics.h"
+
+class Wheel;
+
+struct Axle {
+    engine::Ref<Wheel> leftWheel;
+    engine::Ref<Wheel> rightWheel;
+    std::vector<engine::Ref<Wheel>> wheels;  // the present wheels, left first; built at creation
+    bool powered = false;                    // driven axle (set by Drivetrain::SetTransmission)
+    float suspensionTravel = 0.2f;           // m
+    float suspensionRate = 20000;            // N/m
+    float bumpRate = 4000;                   // N·s/m
+    float reboundRate = 4000;                // N·s/m
+    float fastBumpFactor = 0.3f;
+    float fastReboundFactor = 0.3f;
+    float antiRollBarRate = 10000;           // N/m
+    float brakeFrictionTorque = 1500;        // N·m
+    float handbrakeFrictionTorque = 0;       // N·m
+    float maxSteeringAngle = 0;              // degrees
+    float forwardGripFactor = 1;
+    float sidewaysGripFactor = 1;
+    float camber = 0;                        // degrees
+    float deltaCamber = 0;
+    float oldCamber = 0;
+    CarDynamics::Tires tires = CarDynamics::Tires::competition_front;
+    float tiresPressure = 200;               // kPa
+    float optimalTiresPressure = 200;        // kPa
+
+    void Fields(engine::FieldVisitor& f);
+};
+
+class Axles : public engine::Behaviour {
+public:
+    Axle frontAxle;
+    Axle rearAxle;
+    std::vector<Axle> otherAxles;            // extra axles of trucks
+    std::vector<engine::Ref<Wheel>> allWheels;
+    std::vector<engine::Ref<Wheel>> otherWheels;  // the wheels of the extra axles
+
+    void Fields(engine::FieldVisitor& f) override;
+    void Awake() override;
+    void Start() override;
+};

@@ -1,0 +1,192 @@
+// The controller's frame and physics steps and its input smoothing.
+#include "game/driving/CarController.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/FieldVisitor.h"
+#include "game/core/V.h"
+#include "game/driving/Axles.h"
+#include "game/driving/CarDynamics.h"
+#include "game/driving/Drivetrain.h"
+#include "game/driving/Wheel.h"
+
+namespace {
+// Moves `value` toward `target` by `dt / time`, never past it; a zero time jumps.
+float MoveToward(float value, float target, float dt, float time) {
+    return time > 0 ? engine::mathf::MoveTowards(value, target, dt / time) : target;
+}
+// Lowers `value` by `dt / time`; a zero time drops it to `floor` at once.
+float Fall(float value, float dt, float time, float floor) { return time > 0 ? value - dt / time : floor; }
+} // namespace
+
+void CarController::Fields(engine::FieldVisitor& f) {
+    f("smoothInput", smoothInput);
+    f("throttleTime", throttleTime);
+    f("throttleReleaseTime", throttleReleaseTime);
+    f("brakesTime", brakesTime);
+    f("brakesReleaseTime", brakesReleaseTime);
+    f("steerTime", steerTime);
+    f("steerReleaseTime", steerReleaseTime);
+    f("veloSteerTime", veloSteerTime);
+    f("veloSteerReleaseTime", veloSteerReleaseTime);
+    f("steerCorrectionFactor", steerCorrectionFactor);
+    f("maxThrottleInReverse", maxThrottleInReverse);
+    f("steerAssistance", steerAssistance);
+    f("SteerAssistanceMinVelocity", SteerAssistanceMinVelocity);
+    f("TCS", TCS);
+    f("TCSThreshold", TCSThreshold);
+    f("TCSMinVelocity", TCSMinVelocity);
+    f("externalTCSThreshold", externalTCSThreshold);
+    f("ABS", ABS);
+    f("ABSThreshold", ABSThreshold);
+    f("ABSMinVelocity", ABSMinVelocity);
+    f("ESP", ESP);
+    f("ESPStrength", ESPStrength);
+    f("ESPMinVelocity", ESPMinVelocity);
+}
+
+void CarController::TakeLinks() {
+    if (!body) body = GetComponent<engine::Rigidbody>();
+    if (!drivetrain) drivetrain = GetComponent<Drivetrain>();
+    if (!cardynamics) cardynamics = GetComponent<CarDynamics>();
+    if (!axles) {
+        axles = GetComponent<Axles>();
+        if (axles) allWheels = axles->allWheels;
+    }
+    if (!myTransform) myTransform = &transform();
+}
+
+void CarController::Start() { TakeLinks(); }
+
+void CarController::Update() {
+    TakeLinks();
+    Drivetrain* dr = drivetrain.get();
+    // 1.
+    int targetGear = dr ? dr->gear : 0;
+    GetInput(throttleInput, brakeInput, steerInput, handbrakeInput, clutchInput, startEngineInput, targetGear);
+    if (!dr) return;
+    // 2. A requested gear.
+    if (!dr->changingGear && targetGear != dr->gear) dr->Shift(targetGear);
+    // 3. Automatic reversing: at a standstill the brake pedal selects reverse and
+    // the throttle pedal first; in reverse the two pedals swap roles.
+    if (dr->automatic && dr->autoReverse) {
+        if (velo <= 0.5f && brakeInput > 0) {
+            if (dr->gear != dr->firstReverse) dr->Shift(dr->firstReverse);
+            reverse = true;
+        }
+        if (velo <= 0.5f && throttleInput > 0) {
+            if (dr->gear != dr->first) dr->Shift(dr->first);
+            reverse = false;
+        }
+        if (reverse) std::swap(throttleInput, brakeInput);
+    } else {
+        reverse = false;
+    }
+    // 4.
+    brakeKey = brakeInput > 0;
+    accelKey = throttleInput > 0;
+}
+
+void CarController::smoothThrottle() {
+    const float dt = engine::Time::deltaTime();
+    const bool automaticShift = drivetrain && drivetrain->automatic && drivetrain->changingGear;
+    if (throttleInput <= 0 || automaticShift) {
+        throttle = Fall(throttle, dt, throttleReleaseTime, 0);
+        return;
+    }
+    throttle = throttle < throttleInput ? MoveToward(throttle, throttleInput, dt, throttleTime)
+                                        : MoveToward(throttle, throttleInput, dt, throttleReleaseTime);
+}
+
+void CarController::smoothBrakes() {
+    const float dt = engine::Time::deltaTime();
+    if (brakeInput <= 0) {
+        brake = Fall(brake, dt, brakesReleaseTime, 0);
+        return;
+    }
+    brake = brake < brakeInput ? MoveToward(brake, brakeInput, dt, brakesTime)
+                               : MoveToward(brake, brakeInput, dt, brakesReleaseTime);
+}
+
+void CarController::SmoothSteer() {
+    // Toward the input at 1 / (T + Tv x velo) per second; away from the centre with
+    // the steer times, toward it with the release times.
+    const float dt = engine::Time::deltaTime();
+    const bool away = std::fabs(steerInput) > std::fabs(steering) && steerInput * steering >= 0;
+    const float time = away ? steerTime + veloSteerTime * velo : steerReleaseTime + veloSteerReleaseTime * velo;
+    steering = MoveToward(steering, steerInput, dt, time);
+}
+
+void CarController::FixedUpdate() {
+    TakeLinks();
+    Drivetrain* dr = drivetrain.get();
+    if (!dr) return;
+    // 1.
+    maxThrottle = 1;
+    oldSteering = steering;
+    velo = cardynamics ? cardynamics->velo : dr->velo;
+    veloKmh = velo * 3.6f;
+    const bool onGround = dr->OnGround();
+    // 2. Inputs to outputs.
+    if (!smoothInput) {
+        brake = brakeInput;
+        throttle = dr->automatic && dr->changingGear ? 0.f : throttleInput;
+        steering = steerInput;
+    } else {
+        steering = steerInput;
+        smoothThrottle();
+        smoothBrakes();
+    }
+    const bool forwardGear = dr->ratio > 0;
+    // 3. Steer assistance.
+    if (steerAssistance && forwardGear && veloKmh > SteerAssistanceMinVelocity) {
+        SteerAssistance();
+    } else {
+        maxSteer = 1;
+        steerTimer = 0;
+    }
+    // 4. Traction control.
+    TCSTriggered = false;
+    if (!V::driftMode && TCS && forwardGear && (dr->clutch ? dr->clutch->GetClutchPosition() : dr->clutchPosition) >= 0.9f && onGround && throttle > dr->idlethrottle &&
+        veloKmh > TCSMinVelocity)
+        DoTCS();
+    // 5. Stability control.
+    ESPTriggered = false;
+    if (ESP && forwardGear && onGround && veloKmh > ESPMinVelocity && !V::driftMode) DoESP();
+    // 6. Anti-lock brakes.
+    ABSTriggered = false;
+    if (ABS && brake > 0 && veloKmh > ABSMinVelocity && onGround) DoABS();
+    // 7. Limits.
+    const float m = forwardGear ? maxThrottle : maxThrottleInReverse;
+    if (dr->revLimiterTriggered) throttle = 0;
+    else if (dr->revLimiterReleased) throttle = throttleInput;
+    else throttle = engine::mathf::Clamp(throttle, dr->idlethrottle, m);
+    brake = engine::mathf::Clamp01(brake);
+    steering = engine::mathf::Clamp(steering, -1.f, 1.f);
+    deltaSteering = steering - oldSteering;
+    // 8. The wheels.
+    const bool absGoverns = ABS && veloKmh > ABSMinVelocity && brakeInput > 0;
+    for (auto& ref : allWheels) {
+        Wheel* w = ref.get();
+        if (!w) continue;
+        w->handbrake = handbrakeInput;
+        w->steering = steering;
+        w->deltaSteering = deltaSteering;
+        if (!absGoverns) w->brake = brake;
+    }
+    // 9. The drivetrain.
+    dr->throttle = dr->changingGear ? 0.f : throttle;
+    // 10. A pressed clutch pedal, or a clutch without automation, follows the pedal.
+    if (clutchInput != 0 || !dr->autoClutch) {
+        dr->clutchPosition = 1.f - clutchInput;
+        if (dr->clutch) dr->clutch->SetClutchPosition(dr->clutchPosition);
+    }
+    // 11.
+    dr->startEngine = startEngineInput;
+}

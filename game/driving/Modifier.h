@@ -1,0 +1,45 @@
+#pragma once
+// A handling aid that works on the car above a minimum speed: it lowers the
+// centre of mass, straightens the car and adds grip as the tyres slide.
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Rigidbody;
+}
+class CarDynamics;
+class Axles;
+
+class Modifier : public engine::Behaviour {
+public:
+    float minVelocity = 35;  // km/h
+    float overallStrength = 0.5f;
+    float COGHelperStrength = 1;
+    float torqueHelperStrength = 1;
+    float gripHelperStrength = 1;
+    float COGYShift = 0;
+    float torque = 0;
+    float gripSlip = 0;
+    float gripVelo = 0;
+    float lateralSlip = 0;
+    float absLateralSlip = 0;
+    float veloKmh = 0;
+    engine::Ref<CarDynamics> carDynamics;
+    engine::Ref<Axles> axles;
+    engine::Ref<engine::Rigidbody> body;
+
+    virtual void COGHelper(float& COGYShift, float absLateralSlip, float strength) = 0;
+    virtual void TorqueHelper(float& torque, float absLateralSlip, float lateralSlip, float strength) = 0;
+    virtual void GripHelper(float& gripSlip, float& gripVelo, float absLateralSlip, float strength) = 0;
+    virtual void ResetParameters() = 0;
+
+    // The wheel lateral slip of largest size, with its sign.
+    float MaxLateralSlip() const;
+    // Moves the centre-of-mass marker down by COGYShift from its set place.
+    void SetCOGYPosition(float COGYShift);
+
+    void Fields(engine::FieldVisitor& f) override;
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnDisable() override;
+};

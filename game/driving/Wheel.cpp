@@ -1,0 +1,312 @@
+// The wheel's set-up and its physics step: ground contact, suspension, tyre forces
+// and spin.
+#include "game/driving/Wheel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/FieldVisitor.h"
+#include "game/cars/CarDatas.h"
+#include "game/core/V.h"
+#include "game/driving/Axles.h"
+#include "game/driving/CarDynamics.h"
+#include "game/driving/CarStepOrder.h"
+#include "game/driving/Drivetrain.h"
+#include "game/driving/PhysicMaterials.h"
+
+ENGINE_REGISTER_COMPONENT_ORDER(Wheel, carstep::Wheel);
+
+namespace {
+constexpr float kRad2Deg = 57.2958f;
+}
+
+void Wheel::Fields(engine::FieldVisitor& f) {
+    f("wheelPos", wheelPos);
+    f("model", model);
+    f("radius", radius);
+    f("rimRadius", rimRadius);
+    f("width", width);
+    f("mass", mass);
+    f("rotationalInertia", rotationalInertia);
+    f("suspensionTravel", suspensionTravel);
+    f("suspensionRate", suspensionRate);
+    f("bumpRate", bumpRate);
+    f("reboundRate", reboundRate);
+    f("fastBumpFactor", fastBumpFactor);
+    f("fastReboundFactor", fastReboundFactor);
+    f("pressure", pressure);
+    f("optimalPressure", optimalPressure);
+    f("tirePressureEnabled", tirePressureEnabled);
+    f("tirePuncture", tirePuncture);
+    f("brakeFrictionTorque", brakeFrictionTorque);
+    f("handbrakeFrictionTorque", handbrakeFrictionTorque);
+    f("wheelFrictionTorque", wheelFrictionTorque);
+    f("rollingFrictionCoefficient", rollingFrictionCoefficient);
+    f("staticFrictionCoefficient", staticFrictionCoefficient);
+    f("gripMaterial", gripMaterial);
+    f("forwardGripFactor", forwardGripFactor);
+    f("sidewaysGripFactor", sidewaysGripFactor);
+    f("maxSteeringAngle", maxSteeringAngle);
+    f("camber", camber);
+    f("OwnCarWheel", OwnCarWheel);
+    f("use3dWheel", use3dWheel);
+}
+
+float Wheel::FixedTimeStepScalar() const {
+    if (cardynamics) return cardynamics->fixedTimeStepScalar;
+    const float step = engine::Time::inFixedTimeStep() ? engine::Time::deltaTime() : engine::Time::fixedDeltaTime();
+    return step > 0 ? 0.02f / step : 1.f;
+}
+
+Drivetrain* Wheel::CurrentDrivetrain() const {
+    if (Drivetrain* dr = drivetrain.get()) return dr;
+    return V::car ? V::car->GetComponent<Drivetrain>() : nullptr;
+}
+
+float Wheel::InvFixedTimeStepScalar() const { return 1.f / FixedTimeStepScalar(); }
+
+float Wheel::Gravity() const { return world_ ? world_->gravity().y : engine::Physics::gravity().y; }
+
+void Wheel::Awake() {
+    m_gripMaterial = gripMaterial;
+    if (V::isMultiFree) OwnCarWheel = false;
+}
+
+void Wheel::Start() {
+    // The car is the nearest parent with the rigid body.
+    engine::SceneObject* car = nullptr;
+    for (engine::Transform* t = transform().parent(); t; t = t->parent())
+        if (t->gameObject().GetComponent<engine::Rigidbody>()) {
+            car = &t->gameObject();
+            break;
+        }
+    if (car) {
+        physicMaterials = car->GetComponent<PhysicMaterials>();
+        cardynamics = car->GetComponent<CarDynamics>();
+        drivetrain = car->GetComponent<Drivetrain>();
+        carDatas = car->GetComponent<CarDatas>();
+        axles = car->GetComponent<Axles>();
+        body = car->GetComponent<engine::Rigidbody>();
+    }
+    const float parentScale = transform().parent() ? transform().parent()->localScale().y : 1.f;
+    const float ownScale = transform().localScale().y;
+    scaleFactor_ = parentScale * ownScale != 0 ? 1.f / (parentScale * ownScale) : 1.f;
+    layerMask = ~(1u << 31);
+    radiusLoaded = radius;
+    if (rimRadius == 0) rimRadius = 0.735f * radius;
+    sidewallHeight = radius - rimRadius;
+    mass = std::max(mass, 50.f * InvFixedTimeStepScalar());
+    rotationalInertia = std::max(rotationalInertia, radius * radius * mass * 0.5f);
+    if (engine::Transform* w = transform().Find("w")) {
+        model = w;
+    } else if (!model) {
+        engine::SceneObject* w = engine::CreateObject("w");
+        w->transform().SetParent(&transform(), false);
+        model = &w->transform();
+    }
+    up = camber != 0 ? engine::AngleAxis(-camber, transform().forward()) * transform().up() : transform().up();
+    // The suspension starts extended, as in the air.
+    springLength = suspensionTravel;
+    SetTireStiffness();
+    // Peak-slip values from the wheel's own coefficients until the car loads its
+    // tyre kind: without them every slip would divide by zero.
+    if (slipRatio_hat.empty()) CalculateIdealSlipRatioIdealSlipAngle(20);
+    world_ = &engine::PhysicsWorld::Current();
+}
+
+float Wheel::CalcWheelImpulse(float tfti, float rti, float tri, float w) {
+    return -(engine::mathf::Clamp(tri * w, -tfti, tfti) + rti);
+}
+
+engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n) {
+    const float dt = engine::Time::deltaTime();
+    // 1. The surface under the wheel.
+    isSkidSmoke = true;
+    sandsmoke = false;
+    if (PhysicMaterials* pm = physicMaterials.get()) {
+        const std::string& surface = hitDown.collider ? hitDown.materialName() : std::string();
+        auto row = [&](float grip, float rolling, float stat) {
+            gripMaterial = grip;
+            rollingFrictionCoefficient = rolling;
+            staticFrictionCoefficient = stat;
+        };
+        if (surface.empty() || surface == pm->track) {
+            row(pm->trackGrip, pm->trackRollingFriction, pm->trackStaticFriction);
+        } else if (surface == pm->grass || surface == pm->sand || surface == pm->offRoad) {
+            if (surface == pm->grass) row(pm->grassGrip, pm->grassRollingFriction, pm->grassStaticFriction);
+            else if (surface == pm->sand) row(pm->sandGrip, pm->sandRollingFriction, pm->sandStaticFriction);
+            else row(pm->offRoadGrip, pm->offRoadRollingFriction, pm->offRoadStaticFriction);
+            isSkidSmoke = false;
+            sandsmoke = true;
+        }
+    }
+    if (carDatas && carDatas->Towing) isSkidSmoke = false;
+    // 2. Geometry of the steered wheel on the ground.
+    localRotation = engine::AngleAxis(maxSteeringAngle * steering, up);
+    right = localRotation * transform().right();
+    const float inclination_sin = glm::dot(right, n);
+    rightNormal = right - n * inclination_sin;
+    forwardNormal = glm::cross(rightNormal, n);
+    inclination = engine::mathf::Clamp(
+        -(std::asin(engine::mathf::Clamp(inclination_sin, -1.f, 1.f)) * kRad2Deg + camber), -15.f, 15.f);
+    // 3.
+    wheelRoadVelo = glm::dot(wheelVelo, forwardNormal);
+    wheelRoadVeloLat = glm::dot(wheelVelo, rightNormal);
+    // 4.
+    CalcForces(N);
+    longForce = forwardNormal * Fx;
+    latForce = rightNormal * Fy;
+    totalForce = longForce + latForce;
+    // 5. What the wheel hands to the drivetrain.
+    roadTorqueImpulse = Fx * radiusLoaded * dt;
+    wheelImpulse = 0;
+    if (Drivetrain* dr = CurrentDrivetrain(); dr && dr->clutch && dr->clutch->GetClutchPosition() != 0 && dr->ratio != 0)
+        wheelImpulse = CalcWheelImpulse(totalFrictionTorqueImpulse, roadTorqueImpulse, totalRotationalInertia,
+                                        angularVelocity);
+    return totalForce;
+}
+
+void Wheel::SpinWithFriction() {
+    if (totalRotationalInertia > 0) angularVelocity += (lockingTorqueImpulse - roadTorqueImpulse) / totalRotationalInertia;
+    if (std::fabs(angularVelocity) < frictionAngularDelta) angularVelocity = 0;
+    else angularVelocity -= frictionAngularDelta * (angularVelocity > 0 ? 1.f : -1.f);
+}
+
+void Wheel::InAir(float dt) {
+    onGroundDown = false;
+    normalForce = 0;
+    compression = 0;
+    overTravel = 0;
+    springForce = 0;
+    suspensionForce = 0;
+    bumpStopForce = 0;
+    tireForce = 0;
+    normalVelocity = 0;
+    deltaVelocity = 0;
+    lastNormalVelocity_ = 0;
+    roadTorqueImpulse = 0;
+    wheelImpulse = 0;
+    wheelRoadVelo = 0;
+    wheelRoadVeloLat = 0;
+    absRoadVelo = 0;
+    Fx = Fy = Mz = 0;
+    longForce = latForce = totalForce = roadForce = engine::Vec3(0);
+    slipRatio = slipAngle = longitudinalSlip = lateralSlip = 0;
+    differentialSlipRatio = tanSlipAngle = 0;
+    slipVelo = slipVeloSmoke = longitunalSlipVelo = lateralSlipVelo = 0;
+    springLength = suspensionTravel;
+    radiusLoaded = radius;
+    lastSkid = -1;
+    lastSkid2 = -1;
+    rimScraping = false;
+    SpinWithFriction();
+}
+
+void Wheel::FixedUpdate() {
+    const float dt = engine::Time::deltaTime();
+    // 1. A wheel without a drivetrain borrows the player's.
+    if (!CurrentDrivetrain() || !body) return;
+    const bool towed = carDatas && carDatas->Towing;
+    engine::Rigidbody& rb = *body;
+    engine::Transform& t = transform();
+    velo = glm::length(rb.velocity()) * 3.6f;
+    const engine::Vec3 pos = t.position();
+    up = camber != 0 ? engine::AngleAxis(-camber, forwardNormal) * t.up() : t.up();
+
+    // 2. Motion and friction of this step.
+    wheelVelo = rb.GetPointVelocity(pos);
+    rollingResistanceTorque = normalForce * rollingFrictionCoefficient * radiusLoaded;
+    if (cardynamics) dampAbsRoadVelo = cardynamics->dampAbsRoadVelo;
+    totalRotationalInertia = rotationalInertia + drivetrainInertia;
+    totalFrictionTorque = wheelFrictionTorque + rollingResistanceTorque + 2.f * brakeFrictionTorque * brake +
+                          2.f * handbrakeFrictionTorque * handbrake;
+    totalFrictionTorqueImpulse = totalFrictionTorque * dt;
+    frictionAngularDelta = totalRotationalInertia > 0 ? totalFrictionTorque * dt / totalRotationalInertia : 0.f;
+
+    // 3. The ray along the suspension.
+    const float length = suspensionTravel + radiusLoaded;
+    std::optional<engine::RaycastHit> hit =
+        world_ ? world_->Raycast(pos, -up, length, layerMask, engine::QueryTriggers::Ignore) : std::nullopt;
+    // 4. In the air: the wheel spins free and slows by its friction.
+    if (!hit) {
+        InAir(dt);
+        if (towed) angularVelocity = 0;
+        return;
+    }
+    // 5. On the ground.
+    onGroundDown = true;
+    hitDown = *hit;
+    groundNormal = hit->normal;
+    cos = glm::dot(groundNormal, up);
+    roadDistance_ = hit->distance;
+    normalVelocity = -(cos >= 0.99f ? glm::dot(wheelVelo, groundNormal) * cos : glm::dot(wheelVelo, up));
+    deltaVelocity = normalVelocity - lastNormalVelocity_;
+    accel = dt > 0 ? deltaVelocity / dt : 0.f;
+    nextVelocity = normalVelocity + accel * dt;
+    lastNormalVelocity_ = normalVelocity;
+    // 6. Tyre pressure.
+    if (tirePuncture) {
+        gripPressure = 0.1f;
+        radiusLoaded = radius - sidewallHeight;
+        rimScraping = true;
+    } else if (pressureModel()) {
+        pressureFactor = optimalPressure != 0 ? std::max(pressure / optimalPressure, 0.5f) : 1.f;
+        gripPressure = std::min(std::sqrt(pressureFactor), 1.f);
+        rimScraping = false;
+    }
+    // 7. Compression.
+    if (!pressureModel()) {
+        if (!tirePuncture) radiusLoaded = radius;  // a rigid tyre
+        springLength = roadDistance_ - radiusLoaded;
+    }
+    compression = suspensionTravel - springLength;
+    overTravel = compression - suspensionTravel;
+    nextCompression = compression + nextVelocity * dt;
+    compression = engine::mathf::Clamp(compression, 0.f, suspensionTravel);
+    if (pressureModel()) TireForce();
+    // 8. Spring, damper and bump stop.
+    SuspensionForce(compression);
+    bumpStopForce = 0;
+    if (overTravel >= 0 || nextCompression >= suspensionTravel) {
+        bumpStopForce = std::max(BumpStopForce(overTravel) - suspensionForce, 0.f);
+        if (!std::isfinite(bumpStopForce)) bumpStopForce = 0;
+        if (bumpStopForce > 0) rb.AddForceAtPosition(up * bumpStopForce, pos);
+    }
+    normalForce = suspensionForce + bumpStopForce;
+    // 9. Tyre forces.
+    roadForce = RoadForce(normalForce, groundNormal);
+    // 10. Spin, with strong damping of each step's change at 50 Hz.
+    oldAngularVelocity = angularVelocity;
+    SpinWithFriction();
+    angularVelocity += (angularVelocity - oldAngularVelocity) * -0.85f * engine::mathf::Clamp01(InvFixedTimeStepScalar());
+    if (towed) angularVelocity = 0;
+    // 11. Tyre deflection under side force tips the car.
+    if (pressureModel() && lateralTireStiffness != 0) {
+        lateralTireDeflection = Fy / lateralTireStiffness;
+        if (std::fabs(lateralTireDeflection) > 0.0001f) {
+            overTurningMoment = -lateralTireDeflection * normalForce;
+            rb.AddTorque(forwardNormal * overTurningMoment);
+            Mz += Fx * lateralTireDeflection;
+        }
+    }
+    // 12. Forces at the visual wheel.
+    const engine::Vec3 at = model ? model->position() : pos;
+    const engine::Vec3 suspension = groundNormal * suspensionForce;
+    rb.AddForceAtPosition(towed ? suspension : roadForce + suspension, at);
+    // 13. Parking hold.
+    ParkingHold(at);
+    // 14. Slip speeds.
+    longitunalSlipVelo = std::fabs(wheelTireVelo - wheelRoadVelo);
+    lateralSlipVelo = glm::dot(wheelVelo, rb.transform().right());
+    slipVelo = std::sqrt(lateralSlipVelo * lateralSlipVelo + longitunalSlipVelo * longitunalSlipVelo);
+    slipVeloSmoke = std::sqrt(longitunalSlipVelo * longitunalSlipVelo + 0.001f * std::fabs(lateralSlipVelo));
+}

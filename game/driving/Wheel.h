@@ -1,0 +1,239 @@
+#pragma once
+// One wheel of a car: a ray-cast suspension (spring, damper, anti-roll input,
+// bump stop), a tyre with vertical stiffness and pressure, a combined-slip tyre
+// force model of the 1989 magic-formula family with relaxation lengths, brake,
+// handbrake, rolling and surface friction, and the integration of the wheel's
+// spin. The component sits on a child object of the car; the body dynamics push
+// the axle settings into it, the drivetrain exchanges impulses with the driven
+// wheels and the controller writes brake, handbrake and steering.
+//
+// Units: metres, newtons, N·m, kg, rad/s for spin, kPa for pressure, degrees for
+// slip angles, camber and steering lock, km/h for `velo`.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec.h"
+#include "engine/physics/RaycastHit.h"
+#include "game/driving/TireParameters.h"
+#include "game/driving/WheelPos.h"
+
+namespace engine {
+class Rigidbody;
+class Transform;
+class PhysicsWorld;
+} // namespace engine
+class CarDynamics;
+class Drivetrain;
+class CarDatas;
+class PhysicMaterials;
+class Axles;
+
+class Wheel : public engine::Behaviour {
+public:
+    // ---- Place and links.
+    WheelPos wheelPos = WheelPos::FRONT_LEFT;
+    engine::Ref<CarDynamics> cardynamics;
+    engine::Ref<Drivetrain> drivetrain;
+    engine::Ref<CarDatas> carDatas;
+    engine::Ref<PhysicMaterials> physicMaterials;
+    engine::Ref<Axles> axles;
+    engine::Ref<engine::Rigidbody> body;
+    engine::Ref<engine::Transform> model;  // the visual wheel, child "w"; forces act at its position
+    bool isPowered = false;
+
+    // ---- Size and mass.
+    float radius = 0.34f;
+    float rimRadius = 0;             // 0: 0.735 x radius at start
+    float sidewallHeight = 0;
+    float width = 0.2f;
+    float mass = 50;
+    float rotationalInertia = 0;     // at least radius² x mass x 0.5
+    float totalRotationalInertia = 0;
+
+    // ---- Suspension.
+    float suspensionTravel = 0.2f;
+    float suspensionRate = 20000;
+    float bumpRate = 4000;
+    float reboundRate = 4000;
+    float fastBumpFactor = 0.3f;
+    float fastReboundFactor = 0.3f;
+    float antiRollBarForce = 0;
+    float compression = 0;
+    float overTravel = 0;
+    float springLength = 0;
+    float normalVelocity = 0;
+    float deltaVelocity = 0;         // change of normalVelocity since the last step
+    float accel = 0;                 // deltaVelocity / step
+    float nextVelocity = 0;          // normalVelocity extrapolated one step on
+    float nextCompression = 0;
+    float springForce = 0;
+    float suspensionForce = 0;
+    float bumpStopForce = 0;
+    float normalForce = 0;
+    int axleWheelsLength = 2;
+    int axlesNumber = 2;
+
+    // ---- Tyre body.
+    float pressure = 200;
+    float optimalPressure = 200;
+    bool tirePressureEnabled = true;
+    bool tirePuncture = false;
+    bool rimScraping = false;
+    float pressureFactor = 1;
+    float gripPressure = 1;
+    float verticalTireStiffness = 0;
+    float lateralTireStiffness = 0;
+    float longitudinalTireStiffness = 0;
+    float tireDampingRate = 0;
+    float criticalDamping = 0;
+    float radialDampingRatio = 0.6f;
+    float tireDeflection = 0;
+    float deflectionVelocity = 0;
+    float lateralTireDeflection = 0;
+    float overTurningMoment = 0;
+    float tireForce = 0;
+    float radiusLoaded = 0;
+
+    // ---- Friction and grip.
+    float brakeFrictionTorque = 1500;
+    float handbrakeFrictionTorque = 0;
+    float wheelFrictionTorque = 0.5f;
+    float rollingFrictionCoefficient = 0.018f;
+    float staticFrictionCoefficient = 1;
+    float gripMaterial = 1;
+    float m_gripMaterial = 1;
+    float gripSlip = 0;
+    float gripVelo = 0;
+    float forwardGripFactor = 1;
+    float sidewaysGripFactor = 1;
+    float totalFrictionTorque = 0;
+    float totalFrictionTorqueImpulse = 0;
+    float frictionAngularDelta = 0;
+    float rollingResistanceTorque = 0;
+
+    // ---- Tyre model.
+    std::array<float, 15> a = TireParameters::aDefault;
+    std::array<float, 11> b = TireParameters::bDefault;
+    std::array<float, 18> c = TireParameters::cDefault;
+    std::vector<float> slipRatio_hat;  // peak slip ratio by load, 0.5 kN apart
+    std::vector<float> slipAngle_hat;  // peak slip angle by load
+    float idealSlipRatio = 0;
+    float idealSlipAngle = 0;
+    float differentialSlipRatio = 0;
+    float tanSlipAngle = 0;
+    float deltaRatio1 = 0;
+    float deltaAngle1 = 0;
+    float relaxLong = 0;
+    float relaxLat = 0;
+    float B_ = 0;
+    float b_ = 0;
+    float slipRatio = 0;
+    float slipAngle = 0;
+    float longitudinalSlip = 0;      // slipRatio / idealSlipRatio
+    float lateralSlip = 0;           // slipAngle / idealSlipAngle
+    float Fx = 0, Fy = 0, Mz = 0;
+    float maxFx = 0, maxFy = 0;
+    engine::Vec3 longForce{0, 0, 0};
+    engine::Vec3 latForce{0, 0, 0};
+    engine::Vec3 totalForce{0, 0, 0};
+    engine::Vec3 roadForce{0, 0, 0};
+    float inclination = 0;
+
+    // ---- Steering and geometry.
+    float steering = 0;
+    float deltaSteering = 0;
+    float maxSteeringAngle = 33;
+    float camber = 0;
+    float deltaCamber = 0;
+    engine::Quat camberRotation{1, 0, 0, 0};
+    engine::Vec3 up{0, 1, 0};
+    engine::Vec3 right{1, 0, 0};
+    engine::Vec3 forwardNormal{0, 0, 1};
+    engine::Vec3 rightNormal{1, 0, 0};
+    engine::Vec3 groundNormal{0, 1, 0};
+    engine::Quat localRotation{1, 0, 0, 0};
+    float cos = 1;                   // ground normal . wheel up
+    bool onGroundDown = false;
+    engine::RaycastHit hitDown;      // the last ray hit
+    uint32_t layerMask = ~(1u << 31); // every layer but the cars' (31)
+
+    // ---- Motion.
+    float angularVelocity = 0;
+    float oldAngularVelocity = 0;
+    float brake = 0;
+    float handbrake = 0;
+    engine::Vec3 wheelVelo{0, 0, 0};
+    float wheelTireVelo = 0;
+    float wheelRoadVelo = 0;
+    float wheelRoadVeloLat = 0;
+    float absRoadVelo = 0;
+    float dampAbsRoadVelo = 8;
+    float velo = 0;                  // km/h
+    float lockingTorqueImpulse = 0;
+    float roadTorqueImpulse = 0;
+    float wheelImpulse = 0;
+    float drivetrainInertia = 0;
+
+    // ---- Slip speeds and surface flags.
+    float slipVelo = 0;
+    float slipVeloSmoke = 0;
+    float longitunalSlipVelo = 0;
+    float lateralSlipVelo = 0;
+    bool isSkidSmoke = true;
+    bool sandsmoke = false;
+
+    // ---- Skid trails and sliding, kept with the marks and smoke of the wheel.
+    bool wheelSliping = false;
+    int lastSkid = -1;
+    int lastSkid2 = -1;
+
+    // ---- Other.
+    bool OwnCarWheel = true;
+    bool use3dWheel = true;
+    int SkipFramesNumer = 10;
+
+    void Fields(engine::FieldVisitor& f) override;
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+
+    void SetTireStiffness();
+    void CalculateIdealSlipRatioIdealSlipAngle(int tablesize);
+    void FindIdealSlipRatioIdealSlipAngle(float load, int i, int iterations);
+    void LookupIdealSlipRatioIdealSlipAngle(float load);
+    float CalcWheelImpulse(float totalFrictionTorqueImpulse, float roadTorqueImpulse, float totalRotationalInertia,
+                           float angularVelocity);
+    float CalcLongitudinalForce(float Fz, float slipRatio);
+    float CalcLateralForce(float Fz, float slipAngle, float inclination);
+    float CalcAligningForce(float Fz, float slipAngle, float inclination);
+    // Fz in newtons; sets and returns (Fx, Fy, Mz).
+    engine::Vec3 CalcForces(float Fz);
+    engine::Vec3 RoadForce(float normalForce, const engine::Vec3& groundNormal);
+    float SuspensionForce(float compression);
+    float BumpStopForce(float overtravel);
+    float TireForce();
+    float CalculateFractionalMass();
+    static float PseudoAtan(float x);
+
+    // The pressure model is on: pressure set, enabled and no puncture.
+    bool pressureModel() const { return pressure != 0 && tirePressureEnabled && !tirePuncture; }
+    // Scale of the visual wheel's spin model: 1 / (parent scale y x own scale y).
+    float scaleFactor() const { return scaleFactor_; }
+
+private:
+    void InAir(float dt);
+    void SpinWithFriction();
+    void ParkingHold(const engine::Vec3& at);
+    float FixedTimeStepScalar() const;
+    // The car's drivetrain, or the player's for a wheel of a car without one.
+    Drivetrain* CurrentDrivetrain() const;
+    float InvFixedTimeStepScalar() const;
+    float Gravity() const;
+    float scaleFactor_ = 1;
+    float roadDistance_ = 0;          // hit distance of the last ray
+    float lastNormalVelocity_ = 0;
+    engine::PhysicsWorld* world_ = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "game/levels/AllLevelOrder.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(AllLevelOrder);
