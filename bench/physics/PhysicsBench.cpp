@@ -110,6 +110,7 @@ BENCHMARK(BM_StepBoxes)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 struct Listener : Behaviour {
     int64_t stays = 0;
     void OnCollisionStay(const Collision& c) override { stays += c.contactCount(); }
+    void OnTriggerStay(Collider&) override { ++stays; }
 };
 
 void BM_ContactEvents(benchmark::State& state) {
@@ -128,5 +129,30 @@ void BM_ContactEvents(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ContactEvents)->Args({1000, 0})->Args({1000, 1})->ArgNames({"pairs", "listen"})->Unit(benchmark::kMicrosecond);
+
+// Trigger events alone: N kinematic bodies each inside a static trigger, so the step
+// is almost only overlap tests and events. With and without listeners on both sides.
+void BM_TriggerEvents(benchmark::State& state) {
+    auto engine = MakeEngine();
+    const int n = int(state.range(0));
+    const bool listen = state.range(1) != 0;
+    for (int i = 0; i < n; ++i) {
+        const Vec3 p(float(i % 32) * 4.f, 0, float(i / 32) * 4.f);
+        auto* zone = Box(p, 0);
+        zone->GetComponent<BoxCollider>()->SetTrigger(true);
+        auto* car = Box(p, 1);
+        car->GetComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+        car->GetComponent<Rigidbody>()->SetKinematic(true);
+        if (listen) {
+            zone->AddComponent<Listener>();
+            car->AddComponent<Listener>();
+        }
+    }
+    engine->Step(2);
+    for (auto _ : state) engine->Step(1);
+    state.counters["per_pair"] = benchmark::Counter(double(n) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TriggerEvents)->Args({1000, 0})->Args({1000, 1})->ArgNames({"pairs", "listen"})->Unit(benchmark::kMicrosecond);
 
 } // namespace

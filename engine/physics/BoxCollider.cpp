@@ -1,9 +1,6 @@
 #include "engine/physics/BoxCollider.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Log.h"
-#include "engine/core/SceneObject.h"
-#include "engine/physics/internal/BulletMath.h"
 #include "engine/scene/FieldVisitor.h"
 
 namespace engine {
@@ -11,19 +8,13 @@ namespace engine {
 ENGINE_REGISTER_COMPONENT(BoxCollider);
 
 void BoxCollider::SetCenter(const Vec3& c) {
-    if (!physics_internal::Finite(c)) {
-        Log::Error("BoxCollider on \"", gameObject().Path(), "\": non-finite center refused");
-        return;
-    }
+    if (!CheckFinite(c, "center")) return;
     center_ = c;
     GeometryChanged();
 }
 
 void BoxCollider::SetSize(const Vec3& s) {
-    if (!physics_internal::Finite(s)) {
-        Log::Error("BoxCollider on \"", gameObject().Path(), "\": non-finite size refused");
-        return;
-    }
+    if (!CheckFinite(s, "size")) return;
     size_ = s;
     GeometryChanged();
 }

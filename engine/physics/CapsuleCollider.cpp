@@ -5,7 +5,6 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/physics/internal/BulletMath.h"
 #include "engine/scene/FieldVisitor.h"
 
 namespace engine {
@@ -13,28 +12,19 @@ namespace engine {
 ENGINE_REGISTER_COMPONENT(CapsuleCollider);
 
 void CapsuleCollider::SetCenter(const Vec3& c) {
-    if (!physics_internal::Finite(c)) {
-        Log::Error("CapsuleCollider on \"", gameObject().Path(), "\": non-finite center refused");
-        return;
-    }
+    if (!CheckFinite(c, "center")) return;
     center_ = c;
     GeometryChanged();
 }
 
 void CapsuleCollider::SetRadius(float r) {
-    if (!std::isfinite(r)) {
-        Log::Error("CapsuleCollider on \"", gameObject().Path(), "\": non-finite radius refused");
-        return;
-    }
+    if (!CheckFinite(r, "radius")) return;
     radius_ = r;
     GeometryChanged();
 }
 
 void CapsuleCollider::SetHeight(float h) {
-    if (!std::isfinite(h)) {
-        Log::Error("CapsuleCollider on \"", gameObject().Path(), "\": non-finite height refused");
-        return;
-    }
+    if (!CheckFinite(h, "height")) return;
     height_ = h;
     GeometryChanged();
 }

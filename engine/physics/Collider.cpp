@@ -12,6 +12,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -130,23 +131,29 @@ void Collider::GeometryChanged() {
     if (node_) node_->world->ColliderChanged(*this);
 }
 
+bool Collider::CheckFinite(const Vec3& v, const char* what) const {
+    if (physics_internal::Finite(v)) return true;
+    Log::Error(typeName(), " on \"", gameObject().Path(), "\": non-finite ", what, " refused");
+    return false;
+}
+
 Rigidbody* Collider::attachedRigidbody() const { return physics_internal::World::OwnerOf(*this); }
 
-Aabb Collider::localBounds() const {
+Bounds Collider::localBounds() const {
     const ColliderGeometry g = geometry();
     switch (g.kind) {
-    case ColliderGeometry::Kind::Box: return {g.center - glm::abs(g.size) * 0.5f, g.center + glm::abs(g.size) * 0.5f};
-    case ColliderGeometry::Kind::Sphere: return {g.center - Vec3(std::abs(g.radius)), g.center + Vec3(std::abs(g.radius))};
+    case ColliderGeometry::Kind::Box: return {g.center, glm::abs(g.size) * 0.5f};
+    case ColliderGeometry::Kind::Sphere: return {g.center, Vec3(std::abs(g.radius))};
     case ColliderGeometry::Kind::Capsule: {
         Vec3 e(std::abs(g.radius));
         const int axis = std::clamp(g.direction, 0, 2);
         e[axis] = std::max(std::abs(g.height) * 0.5f, std::abs(g.radius));
-        return {g.center - e, g.center + e};
+        return {g.center, e};
     }
     case ColliderGeometry::Kind::Mesh: {
         const CollisionMesh* mesh = MeshOf(*this, node_);
         if (!mesh || mesh->vertices.empty()) return {};
-        Aabb b = Aabb::FromPoint(mesh->vertices[0]);
+        Bounds b = Bounds::FromPoint(mesh->vertices[0]);
         for (const Vec3& v : mesh->vertices) b.Encapsulate(v);
         return b;
     }
@@ -154,7 +161,7 @@ Aabb Collider::localBounds() const {
     return {};
 }
 
-Aabb Collider::bounds() const {
+Bounds Collider::bounds() const {
     const ColliderGeometry g = geometry();
     const Transform& t = transform();
     if (g.kind == ColliderGeometry::Kind::Sphere || g.kind == ColliderGeometry::Kind::Capsule) {
@@ -162,13 +169,13 @@ Aabb Collider::bounds() const {
         Vec3 axis(0);
         axis[f.axis] = f.segment;
         const Vec3 d = glm::abs(f.rotation * axis);
-        return {f.center - d - Vec3(f.radius), f.center + d + Vec3(f.radius)};
+        return {f.center, d + Vec3(f.radius)};
     }
-    const Aabb local = localBounds();
-    Aabb out = Aabb::FromPoint(t.TransformPoint(local.min));
+    const Bounds local = localBounds();
+    const Vec3 lo = local.min(), hi = local.max();
+    Bounds out = Bounds::FromPoint(t.TransformPoint(lo));
     for (int i = 0; i < 8; ++i) {
-        const Vec3 corner((i & 1) ? local.max.x : local.min.x, (i & 2) ? local.max.y : local.min.y,
-                          (i & 4) ? local.max.z : local.min.z);
+        const Vec3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
         out.Encapsulate(t.TransformPoint(corner));
     }
     return out;

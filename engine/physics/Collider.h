@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Vec.h"
-#include "engine/physics/Aabb.h"
+#include "engine/math/Bounds.h"
 
 namespace engine {
 
@@ -47,8 +47,8 @@ public:
     Rigidbody* attachedRigidbody() const;
 
     // Axis-aligned bounds in world space, and in the object's local space.
-    Aabb bounds() const;
-    Aabb localBounds() const;
+    Bounds bounds() const;
+    Bounds localBounds() const;
     // The point of this collider nearest to `worldPoint` (the point itself when it is
     // inside). Mesh colliders that are not convex give the nearest surface point.
     Vec3 ClosestPoint(const Vec3& worldPoint) const;
@@ -63,6 +63,9 @@ public:
 protected:
     // Derived types call this after a change of their shape.
     void GeometryChanged();
+    // False, with a log line naming the collider and `what`, for a non-finite value.
+    bool CheckFinite(const Vec3& v, const char* what) const;
+    bool CheckFinite(float v, const char* what) const { return CheckFinite(Vec3(v), what); }
 
 private:
     friend class physics_internal::World;

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/math/Vec.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace engine {
-
-class Collider;
 
 class Physics {
 public:

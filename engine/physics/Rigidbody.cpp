@@ -61,6 +61,12 @@ void Rigidbody::Sanitize() {
     constraints_ &= RigidbodyConstraints::FreezeAll;
 }
 
+physics_internal::BodyNode* Rigidbody::Joined() const {
+    if (!node_ && isActiveAndEnabled() && !gameObject().isTemplate() && Engine::HasCurrent())
+        Engine::Current().system<PhysicsWorld>().impl().Register(const_cast<Rigidbody&>(*this));
+    return node_;
+}
+
 void Rigidbody::OnEnable() { Engine::Current().system<PhysicsWorld>().impl().Register(*this); }
 
 void Rigidbody::OnDisable() {
@@ -206,7 +212,7 @@ Vec3 Rigidbody::GetRelativePointVelocity(const Vec3& localPoint) const {
 // ---------------------------------------------------------------- mass properties
 
 Vec3 Rigidbody::centerOfMass() const {
-    if (node_) {
+    if (Joined()) {
         node_->world->Flush();
         if (node_->built()) return ToVec(node_->comLocal.getOrigin());
     }
@@ -237,12 +243,12 @@ void Rigidbody::ResetCenterOfMass() {
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
-    if (node_ && node_->built()) return ToVec(node_->body->getCenterOfMassPosition());
+    if (Joined() && node_->built()) return ToVec(node_->body->getCenterOfMassPosition());
     return transform().position() + transform().rotation() * centerOfMass();
 }
 
 Vec3 Rigidbody::inertiaTensor() const {
-    if (node_) {
+    if (Joined()) {
         node_->world->Flush();
         if (node_->built()) return ToVec(node_->world->InertiaOf(*node_));
     }
@@ -263,7 +269,7 @@ void Rigidbody::SetInertiaTensor(const Vec3& moments) {
 }
 
 Quat Rigidbody::inertiaTensorRotation() const {
-    if (node_) {
+    if (Joined()) {
         node_->world->Flush();
         if (node_->built()) return physics_internal::ToQuat(node_->comLocal.getRotation());
     }
@@ -300,8 +306,8 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
         return;
     }
     if (isKinematic_) return;
-    if (!node_) {
-        // Not in the world yet: only the immediate modes can be kept.
+    if (!Joined()) {
+        // Not in the world: only the immediate modes can be kept.
         if (mode == ForceMode::Impulse) velocity_ += force / mass_;
         else if (mode == ForceMode::VelocityChange) velocity_ += force;
         return;
@@ -335,7 +341,7 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
         Refuse(*this, "non-finite torque");
         return;
     }
-    if (isKinematic_ || !node_) return;
+    if (isKinematic_ || !Joined()) return;
     BodyNode& b = *node_;
     const btVector3 t = ToBt(torque);
     switch (mode) {

@@ -118,6 +118,9 @@ public:
 private:
     friend class physics_internal::World;
     void Sanitize();
+    // The body's node, joining the world first when the body is active but its
+    // OnEnable has not run yet (a component reading it in an earlier Awake).
+    physics_internal::BodyNode* Joined() const;
     physics_internal::BodyNode* node_ = nullptr;
 
     float mass_ = 1.f;

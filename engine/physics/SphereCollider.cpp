@@ -3,9 +3,6 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Log.h"
-#include "engine/core/SceneObject.h"
-#include "engine/physics/internal/BulletMath.h"
 #include "engine/scene/FieldVisitor.h"
 
 namespace engine {
@@ -13,19 +10,13 @@ namespace engine {
 ENGINE_REGISTER_COMPONENT(SphereCollider);
 
 void SphereCollider::SetCenter(const Vec3& c) {
-    if (!physics_internal::Finite(c)) {
-        Log::Error("SphereCollider on \"", gameObject().Path(), "\": non-finite center refused");
-        return;
-    }
+    if (!CheckFinite(c, "center")) return;
     center_ = c;
     GeometryChanged();
 }
 
 void SphereCollider::SetRadius(float r) {
-    if (!std::isfinite(r)) {
-        Log::Error("SphereCollider on \"", gameObject().Path(), "\": non-finite radius refused");
-        return;
-    }
+    if (!CheckFinite(r, "radius")) return;
     radius_ = r;
     GeometryChanged();
 }

@@ -13,11 +13,6 @@ const std::vector<uint32_t> kNoTriangles;
 constexpr uint32_t kMax16 = 65535;
 } // namespace
 
-bool Bounds::Contains(const Vec3& p) const {
-    const Vec3 lo = min(), hi = max();
-    return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
-}
-
 Mesh::Mesh(std::string name) : name_(std::move(name)), subMeshes_(1) {}
 
 void Mesh::SetVertices(std::vector<Vec3> vertices) {

@@ -7,18 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Vec.h"
 
 namespace engine {
 
-struct Bounds {
-    Vec3 center{0, 0, 0};
-    Vec3 extents{0, 0, 0};
-    Vec3 min() const { return center - extents; }
-    Vec3 max() const { return center + extents; }
-    Vec3 size() const { return extents * 2.f; }
-    bool Contains(const Vec3& p) const;
-};
 
 enum class IndexFormat { UInt16, UInt32 };
 

@@ -75,11 +75,6 @@ void InstallCallbacks() {
     gContactAddedCallback = &ContactAdded;
 }
 
-template <class T> void EraseValue(std::vector<T*>& v, T* x) {
-    auto it = std::find(v.begin(), v.end(), x);
-    if (it != v.end()) v.erase(it);
-}
-
 } // namespace
 
 const CollisionMesh* ColliderNode::mesh() const {
@@ -126,6 +121,7 @@ World::World() {
     info.m_splitImpulse = 1;
     info.m_splitImpulsePenetrationThreshold = -0.02f;
     info.m_numIterations = 10;
+    // Two friction directions per contact: parked bodies hold on slopes.
     info.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
     for (auto& row : layerMatrix_) row = 0xffffffffu;
 }
@@ -305,6 +301,13 @@ void World::Forget(const Collider& c) {
     }
 }
 
+void World::RemoveStatic(ColliderNode& n) {
+    ColliderNode* last = statics_.back();
+    statics_[n.staticIndex] = last;
+    last->staticIndex = n.staticIndex;
+    statics_.pop_back();
+}
+
 void World::Release(ColliderNode* n) {
     if (n->owner) {
         BodyNode* b = n->owner;
@@ -314,12 +317,7 @@ void World::Release(ColliderNode* n) {
         n->owner = nullptr;
     }
     RemoveOwnObject(*n);
-    if (n->role == Role::Static) {
-        ColliderNode* last = statics_.back();
-        statics_[n->staticIndex] = last;
-        last->staticIndex = n->staticIndex;
-        statics_.pop_back();
-    }
+    if (n->role == Role::Static) RemoveStatic(*n);
     n->role = Role::None;
     if (n->queued) EraseValue(dirtyColliders_, n);
     EraseValue(refilterColliders_, n);
@@ -426,10 +424,7 @@ void World::ResolveOwner(ColliderNode* n) {
         }
         if (n->role == Role::Static) {
             RemoveOwnObject(*n);
-            ColliderNode* last = statics_.back();
-            statics_[n->staticIndex] = last;
-            last->staticIndex = n->staticIndex;
-            statics_.pop_back();
+            RemoveStatic(*n);
             n->role = Role::None;
         }
         n->owner = owner;

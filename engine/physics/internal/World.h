@@ -13,6 +13,7 @@
 // callback per pair of colliders (layer matrix, ignored pairs, triggers, kinds of
 // bodies). A change of what the filter says (layer, matrix, ignore, kinematic)
 // re-inserts the objects concerned, which drops their cached contacts.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -45,6 +46,11 @@ class World;
 struct BodyNode;
 struct ColliderNode;
 struct JointNode;
+
+template <class T> void EraseValue(std::vector<T*>& v, T* x) {
+    auto it = std::find(v.begin(), v.end(), x);
+    if (it != v.end()) v.erase(it);
+}
 
 // Tags in Bullet's user index marking shapes and objects that are ours.
 constexpr int kShapeTag = 0x53485045;
@@ -243,7 +249,6 @@ public:
     btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
 
 private:
-    friend struct PairFilter;
     // registration helpers
     ColliderNode* EnsureNode(Collider& c);
     BodyNode* EnsureNode(Rigidbody& rb);
@@ -252,6 +257,7 @@ private:
     void Queue(JointNode* j);
     void ResolveOwner(ColliderNode* n);
     void Release(ColliderNode* n);
+    void RemoveStatic(ColliderNode& n);
 
     // building (WorldBuild.cpp)
     bool BuildShape(ColliderNode& n, bool hullForConcave);
@@ -342,6 +348,7 @@ private:
     std::vector<JointNode*> dirtyJoints_;
     std::vector<BodyNode*> refilterBodies_;
     std::vector<ColliderNode*> refilterColliders_;
+    std::vector<BodyNode*> moved_;  // bodies written back in this step
     bool dirty_ = false;
     bool flushing_ = false;
     uint64_t nextSeq_ = 1;
@@ -358,7 +365,6 @@ private:
     std::map<PairKey, PairState> pairs_;
     std::vector<Touch> touches_;
     std::vector<Event> events_;
-    bool dispatching_ = false;
 
 };
 

@@ -18,16 +18,6 @@ namespace {
 constexpr float kMinExtent = 1e-3f;   // smallest half size of a primitive shape (m)
 constexpr float kHullMargin = 0.01f;  // collision margin of convex hulls (the hull is shrunk by it)
 
-template <class T> void EraseValue(std::vector<T*>& v, T* x) {
-    auto it = std::find(v.begin(), v.end(), x);
-    if (it != v.end()) v.erase(it);
-}
-
-bool SameTransform(const btTransform& a, const btTransform& b) {
-    return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&
-           a.getBasis()[2] == b.getBasis()[2];
-}
-
 bool NearIdentity(const btTransform& t) {
     const btMatrix3x3& m = t.getBasis();
     const float e = 1e-6f;

@@ -3,8 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
+#include <typeinfo>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/World.h"
 #include "engine/scene/Scene.h"
@@ -14,6 +20,13 @@ namespace {
 
 // Solid surfaces closer than this count as touching (keeps resting contacts steady).
 constexpr float kContactOffset = 0.01f;
+
+// The engine's own components, which have no event hooks: skipped quickly.
+bool Silent(const Component& c) {
+    const std::type_info& t = typeid(c);
+    return t == typeid(Transform) || t == typeid(Rigidbody) || t == typeid(BoxCollider) ||
+           t == typeid(SphereCollider) || t == typeid(CapsuleCollider) || t == typeid(MeshCollider);
+}
 
 } // namespace
 
@@ -30,7 +43,7 @@ template <class F> void World::ForTargets(Collider& c, F&& call) {
         for (size_t i = 0; i < obj->components().size(); ++i) {
             if (!alive->object) return;
             Component* comp = obj->components()[i].get();
-            if (comp->isActiveAndEnabled()) call(*comp);
+            if (!Silent(*comp) && comp->isActiveAndEnabled()) call(*comp);
         }
     }
 }
@@ -127,7 +140,6 @@ void World::CollectEvents() {
 }
 
 void World::DispatchEvents() {
-    dispatching_ = true;
     const std::vector<Event> events = std::move(events_);
     events_.clear();
     for (const Event& e : events) {
@@ -147,7 +159,6 @@ void World::DispatchEvents() {
         if (e.trigger) DeliverTrigger(e.phase, cb, ca);
         else DeliverContact(e.phase, cb, ca, touches, e.count, false);
     }
-    dispatching_ = false;
 }
 
 void World::DeliverTrigger(Phase phase, Collider& self, Collider& o) {
@@ -186,10 +197,14 @@ void World::FillCollision(Collision& c, Collider& self, Collider& other, const T
 void World::DeliverContact(Phase phase, Collider& self, Collider& other, const Touch* touches, size_t count,
                            bool selfIsA) {
     // Handlers may cause further events (an exit when they disable a collider), each
-    // with a Collision of its own.
+    // with a Collision of its own, made only when someone listens.
     Collision local;
-    FillCollision(local, self, other, touches, count, selfIsA);
+    bool filled = false;
     ForTargets(self, [&](Component& c) {
+        if (!filled) {
+            FillCollision(local, self, other, touches, count, selfIsA);
+            filled = true;
+        }
         switch (phase) {
         case Phase::Enter: c.OnCollisionEnter(local); break;
         case Phase::Stay: c.OnCollisionStay(local); break;

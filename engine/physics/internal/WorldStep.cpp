@@ -15,11 +15,6 @@
 namespace engine::physics_internal {
 namespace {
 
-bool SameTransform(const btTransform& a, const btTransform& b) {
-    return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&
-           a.getBasis()[2] == b.getBasis()[2];
-}
-
 bool SameLimits(const JointLimits& a, const JointLimits& b) {
     for (int i = 0; i < 6; ++i)
         if (a.motion[i] != b.motion[i] || a.low[i] != b.low[i] || a.high[i] != b.high[i]) return false;
@@ -87,7 +82,7 @@ void World::SyncBody(BodyNode& b, float dt) {
         }
         return;
     }
-    bool rebuild = false;
+    bool rebuild = false, followersMoved = false;
     for (auto* n : b.colliders) {
         const int layer = n->collider->gameObject().layer();
         if (layer != n->layer) {
@@ -109,13 +104,18 @@ void World::SyncBody(BodyNode& b, float dt) {
         }
         const btTransform rel = RelativePose(*n, b);
         if (SameTransform(rel, n->relPose)) continue;
-        if (n->role == Role::Follower) n->relPose = rel;
-        else rebuild = true;  // a solid collider moved within its body: new shape and mass
+        if (n->role == Role::Follower) {
+            n->relPose = rel;
+            followersMoved = true;
+        } else {
+            rebuild = true;  // a solid collider moved within its body: new shape and mass
+        }
     }
     if (rebuild) {
         Queue(&b);
         return;
     }
+    if (followersMoved) PlaceFollowers(b);
     if (b.kinematic) {
         // Unmoved this step: at rest.
         b.body->setLinearVelocity({0, 0, 0});
@@ -224,7 +224,8 @@ void World::PrepareBodies(float dt) {
 // ---------------------------------------------------------------- Bullet -> scene
 
 void World::WriteBack() {
-    std::vector<BodyNode*> moved;
+    std::vector<BodyNode*>& moved = moved_;
+    moved.clear();
     bool nested = false;
     for (auto& bp : bodies_) {
         BodyNode& b = *bp;

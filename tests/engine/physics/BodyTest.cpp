@@ -24,14 +24,6 @@ Rigidbody* Floating(const Vec3& size, float mass, const Vec3& pos = {0, 10, 0}) 
     return rb;
 }
 
-CollisionMesh CubeMesh(float half, const Vec3& offset = {0, 0, 0}) {
-    CollisionMesh m;
-    for (int i = 0; i < 8; ++i)
-        m.vertices.push_back(offset + Vec3((i & 1) ? half : -half, (i & 2) ? half : -half, (i & 4) ? half : -half));
-    m.triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-    return m;
-}
-
 } // namespace
 
 TEST_F(PhysicsTest, DroppedBoxReportsOneImpactAtFreeFallSpeedAndComesToRest) {
@@ -343,4 +335,16 @@ TEST_F(PhysicsTest, BadInputIsRefusedWithALogLineAndChangesNothing) {
     EXPECT_EQ(rb->transform().position(), pos);
     Steps(1);
     EXPECT_EQ(rb->transform().position(), pos);
+}
+
+TEST_F(PhysicsTest, AFastBodyDoesNotTunnelThroughAThinWall) {
+    auto* wall = Box("wall", {10, 0, 0}, {0.1f, 4, 4});
+    auto* rec = wall->AddComponent<Recorder>();
+    auto* bullet = Box("bullet", {0, 0, 0}, {0.3f, 0.3f, 0.3f}, 0.1f);
+    auto* rb = bullet->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetVelocity({150, 0, 0});  // 3 m per step against a 10 cm wall
+    Steps(20);
+    EXPECT_LT(bullet->transform().position().x, 10);
+    EXPECT_EQ(rec->Count("CollisionEnter"), 1);
 }

@@ -153,3 +153,29 @@ TEST_F(PhysicsTest, HingeTurnsOnlyAboutItsAxis) {
     EXPECT_NEAR(w.z, 0, 0.01f);
     EXPECT_LT(glm::length(door->transform().TransformPoint({-0.5f, 0, 0}) - Vec3(0, 1, 0)), 0.01f);
 }
+
+TEST_F(PhysicsTest, JointedBodiesCollideOnlyWhenTheJointAllowsIt) {
+    for (bool collide : {false, true}) {
+        testsupport::TestEngine e(0.02f);
+        // Two overlapping boxes held together by a joint free to slide along x.
+        auto* a = Box("a", {0, 5, 0}, {1, 1, 1}, 1);
+        auto* b = Box("b", {0.5f, 5, 0}, {1, 1, 1}, 1);
+        for (auto* o : {a, b}) o->GetComponent<Rigidbody>()->SetUseGravity(false);
+        auto* j = b->AddComponent<ConfigurableJoint>();
+        j->SetConnectedBody(a->GetComponent<Rigidbody>());
+        j->yMotion = j->zMotion = JointMotion::Locked;
+        j->angularXMotion = j->angularYMotion = j->angularZMotion = JointMotion::Locked;
+        j->SetEnableCollision(collide);
+        auto* rec = b->AddComponent<Recorder>();
+        e->Step(30);
+        SCOPED_TRACE(collide);
+        const float gap = b->transform().position().x - a->transform().position().x;
+        if (collide) {
+            EXPECT_GT(gap, 0.9f);  // pushed apart
+            EXPECT_GE(rec->Count("CollisionEnter"), 1);
+        } else {
+            EXPECT_NEAR(gap, 0.5f, 1e-3f);
+            EXPECT_EQ(rec->Count("CollisionEnter"), 0);
+        }
+    }
+}

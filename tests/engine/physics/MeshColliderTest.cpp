@@ -9,14 +9,6 @@ using namespace physicstest;
 
 namespace {
 
-CollisionMesh Cube(float half, const Vec3& offset = {0, 0, 0}) {
-    CollisionMesh m;
-    for (int i = 0; i < 8; ++i)
-        m.vertices.push_back(offset + Vec3((i & 1) ? half : -half, (i & 2) ? half : -half, (i & 4) ? half : -half));
-    m.triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-    return m;
-}
-
 // A flat square ground of triangles (a grid, like a road mesh) at height 0.
 CollisionMesh Grid(float size, int cells) {
     CollisionMesh m;
@@ -46,7 +38,7 @@ MeshCollider* HullBody(const std::string& name, const Vec3& pos, const Collision
 TEST_F(PhysicsTest, ConvexHullBodyRestsOnATriangleMeshGround) {
     auto* ground = CreateObject("road");
     ASSERT_TRUE(ground->AddComponent<MeshCollider>()->SetMesh(Grid(40, 8)));
-    auto* mc = HullBody("car", {0.3f, 3, 0.7f}, Cube(0.5f), 100);
+    auto* mc = HullBody("car", {0.3f, 3, 0.7f}, CubeMesh(0.5f), 100);
     auto* rec = mc->gameObject().AddComponent<Recorder>();
     Steps(150);
     EXPECT_NEAR(mc->transform().position().y, 0.5f, 0.015f);
@@ -56,36 +48,36 @@ TEST_F(PhysicsTest, ConvexHullBodyRestsOnATriangleMeshGround) {
 
 TEST_F(PhysicsTest, ReplacingTheMeshRebuildsTheHullAndMassButKeepsASetCentreOfMass) {
     Ground();
-    auto* mc = HullBody("body", {0, 0.5f, 0}, Cube(0.5f), 60);
+    auto* mc = HullBody("body", {0, 0.5f, 0}, CubeMesh(0.5f), 60);
     auto* rb = mc->gameObject().GetComponent<Rigidbody>();
     Steps(30);
     EXPECT_NEAR(rb->inertiaTensor().x, 60 / 6.f, 1e-2f);
     // A dented body: the same mass in a bigger hull.
-    ASSERT_TRUE(mc->SetMesh(Cube(1.f)));
+    ASSERT_TRUE(mc->SetMesh(CubeMesh(1.f)));
     EXPECT_NEAR(rb->inertiaTensor().x, 60 * 4 / 6.f, 1e-2f);
     Steps(80);
     EXPECT_NEAR(mc->transform().position().y, 1.f, 0.015f);  // pushed up to stand on the bigger hull
 
     rb->SetCenterOfMass({0, -0.4f, 0.1f});
-    ASSERT_TRUE(mc->SetMesh(Cube(1.f, {0, 0, 0.5f})));
+    ASSERT_TRUE(mc->SetMesh(CubeMesh(1.f, {0, 0, 0.5f})));
     EXPECT_EQ(rb->centerOfMass(), Vec3(0, -0.4f, 0.1f));
     rb->ResetCenterOfMass();
     EXPECT_NEAR(glm::length(rb->centerOfMass() - Vec3(0, 0, 0.5f)), 0, 1e-4f);
 }
 
 TEST_F(PhysicsTest, MeshesThatCannotMakeAColliderAreRefusedAndTheOldOneStays) {
-    auto* mc = HullBody("body", {0, 5, 0}, Cube(0.5f), 6);
+    auto* mc = HullBody("body", {0, 5, 0}, CubeMesh(0.5f), 6);
     mc->gameObject().GetComponent<Rigidbody>()->SetUseGravity(false);
     auto* rb = mc->gameObject().GetComponent<Rigidbody>();
     Steps(1);
     const Vec3 inertia = rb->inertiaTensor();
-    CollisionMesh flat = Cube(0.5f);
+    CollisionMesh flat = CubeMesh(0.5f);
     for (auto& v : flat.vertices) v.y = 0;
-    CollisionMesh nan = Cube(0.5f);
+    CollisionMesh nan = CubeMesh(0.5f);
     nan.vertices[3].x = std::nanf("");
     CollisionMesh three;
     three.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    CollisionMesh badUv = Cube(0.5f);
+    CollisionMesh badUv = CubeMesh(0.5f);
     badUv.uv = {{0, 0}};
     const CollisionMesh convexCases[] = {flat, nan, three, badUv, CollisionMesh{}};
     for (const CollisionMesh& m : convexCases) {
@@ -118,7 +110,7 @@ TEST_F(PhysicsTest, ANonConvexMeshOnADynamicBodyMovesAsItsHull) {
     auto* o = CreateObject("prop");
     o->transform().SetPosition({0, 3, 0});
     auto* mc = o->AddComponent<MeshCollider>();
-    ASSERT_TRUE(mc->SetMesh(Cube(0.5f)));
+    ASSERT_TRUE(mc->SetMesh(CubeMesh(0.5f)));
     LogCapture log;
     o->AddComponent<Rigidbody>();
     Steps(100);

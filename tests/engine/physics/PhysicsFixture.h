@@ -12,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/CollisionMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -38,6 +39,15 @@ inline SceneObject* Box(const std::string& name, const Vec3& pos, const Vec3& si
 }
 
 inline SceneObject* Ground(float size = 100.f) { return Box("Ground", {0, -0.5f, 0}, {size, 1, size}); }
+
+// A closed cube of triangles, outward wound.
+inline CollisionMesh CubeMesh(float half, const Vec3& offset = {0, 0, 0}) {
+    CollisionMesh m;
+    for (int i = 0; i < 8; ++i)
+        m.vertices.push_back(offset + Vec3((i & 1) ? half : -half, (i & 2) ? half : -half, (i & 4) ? half : -half));
+    m.triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    return m;
+}
 
 struct Recorder : Behaviour {
     std::vector<std::string> events;

@@ -167,10 +167,10 @@ TEST_F(PhysicsTest, BoundsAndClosestPointsOfEachShape) {
     auto* box = Box("box", {0, 0, 0}, {2, 2, 2});
     box->transform().SetEulerAngles({0, 45, 0});
     box->transform().SetLocalScale({1, 2, 1});
-    const Aabb b = box->GetComponent<Collider>()->bounds();
-    EXPECT_NEAR(b.max.x, std::sqrt(2.f), 1e-4f);
-    EXPECT_NEAR(b.max.y, 2, 1e-4f);
-    EXPECT_EQ(box->GetComponent<Collider>()->localBounds().max, Vec3(1, 1, 1));
+    const Bounds b = box->GetComponent<Collider>()->bounds();
+    EXPECT_NEAR(b.max().x, std::sqrt(2.f), 1e-4f);
+    EXPECT_NEAR(b.max().y, 2, 1e-4f);
+    EXPECT_EQ(box->GetComponent<Collider>()->localBounds().max(), Vec3(1, 1, 1));
 
     auto* sphere = CreateObject("sphere");
     sphere->transform().SetPosition({10, 0, 0});
@@ -204,6 +204,6 @@ TEST_F(PhysicsTest, BoundsAndClosestPointsOfEachShape) {
         SCOPED_TRACE(c.c->gameObject().name());
         EXPECT_NEAR(glm::length(c.c->ClosestPoint(c.p) - c.expected), 0, 2e-3f);
     }
-    EXPECT_NEAR(cc->bounds().max.z, 1.5f, 1e-4f);
-    EXPECT_NEAR(cc->bounds().max.x, 20.5f, 1e-4f);
+    EXPECT_NEAR(cc->bounds().max().z, 1.5f, 1e-4f);
+    EXPECT_NEAR(cc->bounds().max().x, 20.5f, 1e-4f);
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PhysicsFixture.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/MeshCollider.h"
@@ -13,6 +14,16 @@
 
 using namespace physicstest;
 using nlohmann::json;
+
+namespace {
+// Reads the body's mass properties while the prefab copy is being created, before
+// the Rigidbody's own OnEnable has run.
+struct EarlyReader : Behaviour {
+    Vec3 centerOfMass{-1, -1, -1};
+    void Awake() override { centerOfMass = GetComponent<Rigidbody>()->centerOfMass(); }
+};
+ENGINE_REGISTER_COMPONENT_ORDER(EarlyReader, -100);
+} // namespace
 
 TEST_F(PhysicsTest, ComponentsLoadTheirFieldsFromASceneFile) {
     const json doc = json::parse(R"({"objects": [
@@ -86,6 +97,15 @@ TEST_F(PhysicsTest, PrefabTemplatesStayOutOfTheWorldAndTheirCopiesJoinIt) {
     EXPECT_EQ(world.bodyCount(), 1);
     EXPECT_EQ(eng->resources().UnloadUnusedAssets(), 1);
     eng->Step(1);
+}
+
+TEST_F(PhysicsTest, MassPropertiesAreReadyForTheFirstAwakeOfACopy) {
+    eng->resources().RegisterDocument("car", json::parse(R"({"name": "car",
+        "components": [{"type": "EarlyReader"}, {"type": "Rigidbody", "fields": {"mass": 1000}}],
+        "children": [{"name": "Collider", "position": [0, 0.5, 0.25],
+                      "components": [{"type": "BoxCollider", "fields": {"size": [2, 1, 4]}}]}]})"));
+    auto* car = Instantiate(*eng->resources().Load("car"), {0, 0, 0}, QuatIdentity());
+    EXPECT_NEAR(glm::length(car->GetComponent<EarlyReader>()->centerOfMass - Vec3(0, 0.5f, 0.25f)), 0, 1e-5f);
 }
 
 TEST_F(PhysicsTest, BodiesFormAndReformFromTheCollidersBelowThem) {
