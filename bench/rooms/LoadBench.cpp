@@ -2,6 +2,11 @@
 // streaming car-sized updates at 10 per second and making a remote call per
 // second. Reports the server's CPU per full room-second (and so rooms per
 // core), the p50/p99 forwarding latency, and the server's egress per room.
+// Only the server thread's CPU time is counted, never the bots'; but on
+// loopback the kernel delivers each datagram into the receiving bot's socket
+// inside the server's send call, so that part of the bots' cost is in it. The
+// datagram counts and the kernel's share show where the time goes; compare
+// with BM_LoopbackFloor, the same datagrams without ENet or the server.
 // Bounded: a few seconds per case.
 #include <benchmark/benchmark.h>
 
@@ -30,13 +35,12 @@ void BM_FullRooms(benchmark::State& state) {
     settings.maxPeers = size_t(rooms * kBotsPerRoom + 16); // ENet walks every peer slot on each send
     settings.remoteCalls = {100, 200};
     if (const char* us = std::getenv("ROOMS_ROUND_US")) settings.serviceIntervalUs = uint32_t(std::atoi(us));
-    if (const char* mp = std::getenv("ROOMS_MAXPEERS")) settings.maxPeers = size_t(std::atoi(mp));
     BackgroundServer server(settings);
     if (!server.start()) {
         state.SkipWithError("server did not start");
         return;
     }
-        std::vector<std::unique_ptr<BotSwarm>> swarms;
+    std::vector<std::unique_ptr<BotSwarm>> swarms;
     for (int first = 0; first < rooms; first += kRoomsPerBotThread) {
         SwarmPlan plan;
         plan.port = server.port();
@@ -61,12 +65,12 @@ void BM_FullRooms(benchmark::State& state) {
 
     for (auto _ : state) {
         for (auto& s : swarms) s->takeLatenciesUs(), s->setMeasuring(true);
-        double cpu0 = server.cpuSeconds();
+        double cpu0 = server.cpuSeconds(), kernel0 = server.kernelCpuSeconds();
         HostStats net0 = server.transportStats();
         auto t0 = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(kMeasureSeconds));
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        double cpu = server.cpuSeconds() - cpu0;
+        double cpu = server.cpuSeconds() - cpu0, kernel = server.kernelCpuSeconds() - kernel0;
         HostStats net1 = server.transportStats();
         for (auto& s : swarms) s->setMeasuring(false);
         state.SetIterationTime(wall);
@@ -84,9 +88,14 @@ void BM_FullRooms(benchmark::State& state) {
         state.counters["server_cpu_ms_per_room_s"] = cpu * 1000.0 / roomSeconds;
         state.counters["rooms_per_core"] = cpu > 0 ? roomSeconds / cpu : 0;
         state.counters["server_cpu_load"] = cpu / wall;
+        state.counters["server_kernel_share"] = cpu > 0 ? kernel / cpu : 0;
         state.counters["p50_ms"] = pct(0.50);
         state.counters["p99_ms"] = pct(0.99);
         state.counters["updates_received"] = double(lat.size());
+        // Datagrams are what the kernel charges for: one system call each.
+        state.counters["rounds_per_s"] = double(net1.rounds - net0.rounds) / wall;
+        state.counters["dgrams_out_per_room_s"] = packets / roomSeconds;
+        state.counters["dgrams_in_per_room_s"] = double(net1.packetsReceived - net0.packetsReceived) / roomSeconds;
         // ENet payload, and with the 28 bytes of IPv4 and UDP headers per datagram.
         state.counters["egress_mbit_per_room"] = bytes * 8 / roomSeconds / 1e6;
         state.counters["egress_mbit_per_room_ip"] = (bytes + 28 * packets) * 8 / roomSeconds / 1e6;
@@ -94,6 +103,6 @@ void BM_FullRooms(benchmark::State& state) {
     for (auto& s : swarms) s->stop();
     server.stop();
 }
-BENCHMARK(BM_FullRooms)->Arg(1)->Arg(20)->Arg(50)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_FullRooms)->Arg(1)->Arg(20)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

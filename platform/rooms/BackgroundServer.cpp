@@ -1,10 +1,15 @@
 #include "platform/rooms/BackgroundServer.h"
 
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <thread>
 
 namespace platform::rooms {
@@ -15,6 +20,7 @@ struct BackgroundServer::Impl {
     mutable std::mutex mutex;
     std::thread thread;
     std::atomic<bool> running{false};
+    std::atomic<long> threadId{0}; // the kernel's id of the server thread
     uint16_t port = 0;
 };
 
@@ -28,6 +34,7 @@ bool BackgroundServer::start() {
     impl_->port = impl_->server.port();
     impl_->running = true;
     impl_->thread = std::thread([impl = impl_.get()] {
+        impl->threadId = long(syscall(SYS_gettid));
         int events = 0;
         while (impl->running) {
             impl->server.pace(events);
@@ -66,6 +73,24 @@ double BackgroundServer::cpuSeconds() const {
     timespec ts{};
     clock_gettime(clock, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double BackgroundServer::kernelCpuSeconds() const {
+    long tid = impl_->threadId;
+    if (tid == 0) return 0;
+    // /proc/self/task/<tid>/stat: "tid (name) state ..." with the system time
+    // the 13th field after the name (the name may hold spaces: skip to its ')').
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return 0;
+    size_t close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    for (int i = 0; i < 13 && fields >> field; ++i) {
+    }
+    if (!fields) return 0;
+    return double(std::stoull(field)) / double(sysconf(_SC_CLK_TCK));
 }
 
 } // namespace platform::rooms

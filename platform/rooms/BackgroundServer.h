@@ -20,8 +20,11 @@ public:
     uint16_t port() const;
     ServerSnapshot snapshot() const;
     HostStats transportStats() const;
-    // CPU time the server thread has used so far, in seconds.
+    // CPU time the server thread has used so far, in seconds; and the part of
+    // it spent in the kernel (system calls, the network stack), to the
+    // scheduler tick (10 ms). Only the server thread is counted.
     double cpuSeconds() const;
+    double kernelCpuSeconds() const;
 
 private:
     struct Impl;

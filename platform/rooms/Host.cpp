@@ -2,8 +2,6 @@
 
 #include <enet/enet.h>
 
-#include <cstdlib>
-
 #include "engine/core/Log.h"
 #include "platform/rooms/Crc32.h"
 
@@ -38,7 +36,7 @@ ENetHost* CreateHost(const ENetAddress* address, const HostLimits& limits) {
     if (enet_initialize() != 0) return nullptr;
     ENetHost* h = enet_host_create(address, limits.peerCount, 3, 0, 0);
     if (!h) return nullptr;
-    h->checksum = std::getenv("ROOMS_EXP_ENETCRC") ? enet_crc32 : DatagramChecksum; // EXPERIMENT
+    h->checksum = DatagramChecksum;
     h->maximumPacketSize = limits.maxPacketSize;
     h->maximumWaitingData = limits.maxWaitingData;
     h->duplicatePeers = limits.maxPeersPerAddress;
@@ -153,6 +151,7 @@ void Host::reset(PeerId peer) {
 int Host::service(uint32_t timeoutMs, const Handler& handler) {
     ENetEvent ev;
     int count = 0;
+    ++stats_.rounds;
     int r = enet_host_service(impl_->host, &ev, timeoutMs);
     while (r > 0) {
         HostEvent out;

@@ -43,6 +43,7 @@ struct HostEvent {
 
 struct HostStats {
     uint64_t bytesSent = 0, bytesReceived = 0, packetsSent = 0, packetsReceived = 0;
+    uint64_t rounds = 0; // service() passes over the socket
 };
 
 class Host {
