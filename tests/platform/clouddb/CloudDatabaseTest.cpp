@@ -2,10 +2,13 @@
 // folder, and the cloud server on a loopback port.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "support/CloudRig.h"
 
@@ -232,6 +235,8 @@ TEST_P(CloudDatabaseTest, InjectedFaultsReachTheCallerAndChangeNothing) {
             EXPECT_EQ(stickers.GetError().code, ErrorCode::Unavailable);
         }
         EXPECT_FALSE(Read(Own("cars/13")).HasChild("Vynils")) << "the failed write was applied";
+        // The continuation runs on the service's worker, after the task has finished.
+        for (int i = 0; i < 400 && seen.load() == -1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(seen.load(), int(c.status)) << "the continuation did not see the outcome";
         EXPECT_FALSE(onMain.load());
     }
