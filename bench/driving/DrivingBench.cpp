@@ -18,13 +18,14 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/driving/Drivetrain.h"
 
 namespace {
 
 constexpr int kQuads = 224;      // per side: 2 x 224 x 224 = 100,352 triangles
 constexpr float kSide = 2400.f;  // metres
-constexpr float kSpacing = 12.f; // between cars
+constexpr float kSpacing = 70.f; // between cars: each drives its own circle
+constexpr float kCruise = 15.f;  // m/s, held by both drivers
+constexpr float kSteer = 0.15f;  // of full lock (33 degrees)
 
 float GroundHeight(float x, float z) { return 0.04f * std::sin(x * 0.37f) * std::cos(z * 0.29f); }
 
@@ -61,8 +62,9 @@ engine::Vec3 Place(int k, int n) {
 
 void SetCounters(benchmark::State& state, int cars) {
     state.counters["cars"] = cars;
-    state.counters["us_per_car_step"] =
-        benchmark::Counter(double(cars) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per car and step (shown with an SI prefix: "u" is microseconds).
+    state.counters["per_car_step"] =
+        benchmark::Counter(double(cars), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // ---- The game's vehicle model.
@@ -78,16 +80,45 @@ void BM_VehicleModel(benchmark::State& state) {
     std::vector<refcar::Car> cars;
     for (int k = 0; k < n; ++k) {
         cars.push_back(refcar::Spawn(Place(k, n)));
-        cars.back().driver->in.throttle = 0.6f;
-        cars.back().driver->in.steer = 0.15f;
+        cars.back().driver->in.steer = kSteer;
     }
-    eng.Step(50);  // settled on the ground, engines running, moving off
-    for (auto _ : state) eng.Step(1);
+    auto drive = [&] {
+        for (auto& c : cars) c.driver->in.throttle = c.speed() < kCruise ? 0.6f : 0.f;
+    };
+    for (int i = 0; i < 150; ++i) {  // settled on the ground, engines running, moving off
+        drive();
+        eng.Step(1);
+    }
+    for (auto _ : state) {
+        drive();
+        eng.Step(1);
+    }
     SetCounters(state, n);
     state.counters["speed"] = cars[0].speed();
 }
 
 // ---- The peer: Bullet's ray-cast vehicle with the same chassis and ground.
+
+// Bullet's default vehicle ray caster, but seeing only static ground: the wheel
+// rays start inside the chassis box and must not hit it (the game's wheels skip
+// the cars' layer the same way).
+struct GroundRaycaster : btVehicleRaycaster {
+    btDynamicsWorld* world;
+    explicit GroundRaycaster(btDynamicsWorld* w) : world(w) {}
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        btCollisionWorld::ClosestRayResultCallback hit(from, to);
+        hit.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
+        world->rayTest(from, to, hit);
+        if (!hit.hasHit()) return nullptr;
+        const btRigidBody* body = btRigidBody::upcast(hit.m_collisionObject);
+        if (!body || !body->hasContactResponse()) return nullptr;
+        result.m_hitPointInWorld = hit.m_hitPointWorld;
+        result.m_hitNormalInWorld = hit.m_hitNormalWorld.normalized();
+        result.m_distFraction = hit.m_closestHitFraction;
+        return const_cast<btRigidBody*>(body);
+    }
+};
+
 struct BulletScene {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -101,7 +132,7 @@ struct BulletScene {
     std::unique_ptr<btRigidBody> groundBody;
     btBoxShape chassisBox{btVector3(refcar::kBodySize.x / 2, refcar::kBodySize.y / 2, refcar::kBodySize.z / 2)};
     btCompoundShape chassisShape;
-    btDefaultVehicleRaycaster raycaster{&world};
+    GroundRaycaster raycaster{&world};
     std::vector<std::unique_ptr<btDefaultMotionState>> motions;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
@@ -159,11 +190,13 @@ struct BulletScene {
     }
 
     void Drive() {
-        for (auto& v : vehicles) {
-            v->applyEngineForce(0.6f * 2500.f, 2);
-            v->applyEngineForce(0.6f * 2500.f, 3);
-            v->setSteeringValue(0.15f * 0.576f, 0);  // 33 degrees of lock
-            v->setSteeringValue(0.15f * 0.576f, 1);
+        for (size_t k = 0; k < vehicles.size(); ++k) {
+            btRaycastVehicle* v = vehicles[k].get();
+            const float force = bodies[k]->getLinearVelocity().length() < kCruise ? 0.6f * 2500.f : 0.f;
+            v->applyEngineForce(force, 2);
+            v->applyEngineForce(force, 3);
+            v->setSteeringValue(kSteer * 0.576f, 0);  // 33 degrees of lock
+            v->setSteeringValue(kSteer * 0.576f, 1);
         }
     }
 };
@@ -172,7 +205,7 @@ void BM_BulletRaycastVehicle(benchmark::State& state) {
     const int n = int(state.range(0));
     BulletScene scene;
     for (int k = 0; k < n; ++k) scene.AddCar(Place(k, n));
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 150; ++i) {
         scene.Drive();
         scene.world.stepSimulation(0.02f, 1, 0.02f);
     }

@@ -87,8 +87,14 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         state->stopped = true;
         return state;
     }
-    // A routine runs at once up to its first wait.
+    // A routine runs at once up to its first wait. That stretch may destroy this component
+    // or deactivate its object: then the routine ends there.
+    const auto owner = handle();
     if (state->routine.Step()) return state;
+    if (!owner->object || !object_->activeInHierarchy()) {
+        state->stopped = true;
+        return state;
+    }
     return Engine::Current().AddRoutine(*this, state);
 }
 

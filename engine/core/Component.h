@@ -91,6 +91,7 @@ private:
     bool awoken_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool started_ = false;
+    bool tornDown_ = false;       // OnDisable/OnDestroy have run; it is freed by whoever began that
     bool isTransform_ = false;
     int order_ = 0;
     uint64_t seq_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <unistd.h>
+#include <unordered_set>
 
 #include "engine/core/Component.h"
 #include "engine/core/DeviceProfile.h"
@@ -28,6 +29,11 @@ Engine* g_current = nullptr;
 bool OrderLess(const Component* a, const Component* b) {
     if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
     return a->instanceId() < b->instanceId();
+}
+
+template <class E> bool EntryLess(const E& a, const E& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.id < b.id;
 }
 
 void CollectComponents(SceneObject& root, bool onlyActive, std::vector<Component*>& out) {
@@ -82,7 +88,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 
 Engine::~Engine() {
     Quit();
-    // Scenes go first: their components may still talk to the systems.
+    // Scenes go first: their components may still talk to the systems. They are unloaded
+    // while the engine is whole, as teardown hooks may still use the scenes (make an object...).
+    scenes_->UnloadAll();
     scenes_.reset();
     resources_.reset();
     routines_.clear();
@@ -184,29 +192,44 @@ void Engine::RunFrame() {
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndFrame();
 }
 
+Engine::LiveEntry Engine::EntryFor(Component& c) { return {&c, c.handle(), c.executionOrder(), c.instanceId()}; }
+
 void Engine::RunStarts() {
     if (pendingStart_.empty()) return;
-    std::vector<LiveEntry> pending;
-    pending.swap(pendingStart_);
-    std::stable_sort(pending.begin(), pending.end(),
-                     [](const LiveEntry& a, const LiveEntry& b) { return OrderLess(a.component, b.component); });
-    std::vector<LiveEntry> keep;
-    for (auto& e : pending) {
+    // Pick out what may start now. The rest (inactive, disabled, not yet awake) waits in
+    // place: a scene with many inactive objects pays one check each per frame, no sort.
+    auto mayStart = [](const Component& c) {
+        return c.isActiveAndEnabled() && c.gameObject().hooksLive() && c.awoken_;
+    };
+    std::vector<LiveEntry> ready;
+    size_t kept = 0;
+    for (auto& e : pendingStart_) {
+        if (!e.handle->object) continue;  // gone (a scene unloaded by this frame's load phase)
+        if (mayStart(*e.component)) ready.push_back(std::move(e));
+        else pendingStart_[kept++] = std::move(e);
+    }
+    pendingStart_.resize(kept);
+    if (ready.empty()) return;
+    // Ordered by the key kept in each entry: a Start may free others of the list.
+    std::stable_sort(ready.begin(), ready.end(), EntryLess<LiveEntry>);
+    std::vector<LiveEntry> started;
+    started.reserve(ready.size());
+    for (auto& e : ready) {
         if (!e.handle->object) continue;
         Component* c = e.component;
-        if (!c->isActiveAndEnabled() || !c->gameObject().hooksLive() || !c->awoken_) {
-            keep.push_back(e);
+        if (!mayStart(*c)) {  // an earlier Start deactivated or disabled it
+            pendingStart_.push_back(std::move(e));
             continue;
         }
         c->started_ = true;
         c->Start();
-        auto pos = std::upper_bound(live_.begin(), live_.end(), c,
-                                    [](Component* x, const LiveEntry& y) { return OrderLess(x, y.component); });
-        live_.insert(pos, e);
+        started.push_back(std::move(e));  // dropped at the next compaction if Start destroyed it
     }
-    // Components added during Start wait for the next frame's start phase.
-    for (auto& e : pendingStart_) keep.push_back(e);
-    pendingStart_.swap(keep);
+    // One merge of the sorted newcomers: a scene of many components starts in n log n.
+    // Components added during Start are in pendingStart_ and wait for the next frame.
+    const auto mid = live_.size();
+    live_.insert(live_.end(), std::make_move_iterator(started.begin()), std::make_move_iterator(started.end()));
+    std::inplace_merge(live_.begin(), live_.begin() + std::ptrdiff_t(mid), live_.end(), EntryLess<LiveEntry>);
 }
 
 void Engine::RunTimers() {
@@ -229,8 +252,10 @@ void Engine::RunTimers() {
             top->firedThisFrame = 0;
         }
         if (top->rate > 0 && top->firedThisFrame >= 10) {
-            // At most ten firings a frame: what is still owed is skipped.
-            while (top->due <= now + 1e-7) top->due += top->rate;
+            // At most ten firings a frame: what is still owed is skipped (counted, not
+            // stepped through: a rate far below the frame would take ages, or never end).
+            top->due += (std::floor((now + 1e-7 - top->due) / top->rate) + 1) * top->rate;
+            if (top->due <= now + 1e-7) top->due = now + 1e-7 + top->rate;
             later.push_back(top);
             continue;
         }
@@ -282,10 +307,12 @@ void Engine::RunRoutines() {
 void Engine::OnComponentAttached(Component& c, bool runHooks) {
     c.seq_ = nextSeq_++;
     if (c.isTransform_) return;
-    pendingStart_.push_back({&c, c.handle()});
+    pendingStart_.push_back(EntryFor(c));
     if (!runHooks || !c.gameObject().activeInHierarchy()) return;
+    const auto handle = c.handle();
     c.awoken_ = true;
     c.Awake();
+    if (!handle->object) return;  // Awake destroyed it (or its object) at once
     if (c.enabled_ && !c.isDestroying() && c.gameObject().activeInHierarchy() && !c.enabledCalled_) {
         c.enabledCalled_ = true;
         c.OnEnable();
@@ -321,12 +348,22 @@ void Engine::OnObjectActivated(SceneObject& root) {
 void Engine::OnObjectDeactivated(SceneObject& root) {
     std::vector<Component*> comps;
     CollectComponents(root, false, comps);
-    for (auto* c : comps) {
-        StopRoutinesOf(*c);
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            c->OnDisable();
-        }
+    std::vector<std::shared_ptr<ObjectHandle>> handles;
+    handles.reserve(comps.size());
+    for (auto* c : comps) handles.push_back(c->handle());
+    // Their routines stop: one pass over the routines for the whole tree.
+    std::unordered_set<const ObjectHandle*> owners;
+    for (auto& h : handles) owners.insert(h.get());
+    for (auto& r : routines_)
+        if (owners.count(r.owner.get())) r.state->stopped = true;
+    for (size_t i = 0; i < comps.size(); ++i) {
+        // A hook may destroy a component at once, or activate the object again (then the
+        // components not yet reached stay enabled).
+        if (!handles[i]->object) continue;
+        Component* c = comps[i];
+        if (!c->enabledCalled_ || c->gameObject().activeInHierarchy()) continue;
+        c->enabledCalled_ = false;
+        c->OnDisable();
     }
 }
 
@@ -390,6 +427,8 @@ void Engine::CollectDestroy(SceneObject& obj, std::vector<SceneObject*>& out) {
 }
 
 void Engine::TearDownComponent(Component& c) {
+    if (c.tornDown_) return;
+    c.tornDown_ = true;
     if (c.enabledCalled_) {
         c.enabledCalled_ = false;
         c.OnDisable();
@@ -398,37 +437,91 @@ void Engine::TearDownComponent(Component& c) {
     c.CancelInvoke();
 }
 
-void Engine::TearDown(std::vector<SceneObject*>& objects) {
-    std::vector<std::shared_ptr<ObjectHandle>> handles;
-    for (auto* o : objects) handles.push_back(o->handle());
-    for (size_t i = 0; i < objects.size(); ++i) {
-        if (!handles[i]->object) continue;
-        auto* o = objects[i];
-        o->destroying_ = true;
-        for (auto& c : o->components()) {
+// An object and its descendants, parents first, except what an outer teardown already
+// holds (a hook that destroys, at once, an object that is going anyway).
+void Engine::CollectTearDown(SceneObject& obj, uint64_t batch, std::vector<SceneObject*>& out) {
+    if (obj.tearDown_) return;
+    obj.tearDown_ = batch;
+    out.push_back(&obj);
+    for (auto* c : obj.transform().children()) CollectTearDown(c->gameObject(), batch, out);
+}
+
+void Engine::TearDownObject(SceneObject& obj) {
+    const auto handle = obj.handle();
+    obj.destroying_ = true;
+    // Hooks may remove a sibling at once or add a component: walk a fresh list until every
+    // component of the object has had its teardown.
+    for (int round = 0; round < 100; ++round) {
+        std::vector<std::pair<Component*, std::shared_ptr<ObjectHandle>>> todo;
+        for (auto& c : obj.components_)
+            if (!c->tornDown_) todo.emplace_back(c.get(), c->handle());
+        if (todo.empty()) return;
+        for (auto& [c, h] : todo) {
+            if (!h->object) continue;
             c->destroying_ = true;
             TearDownComponent(*c);
+            if (!handle->object) return;
         }
     }
-    for (size_t i = 0; i < objects.size(); ++i) {
-        if (!handles[i]->object) continue;
-        auto* o = objects[i];
-        auto* parent = o->transform().parent();
-        if (parent && !parent->gameObject().destroying_) std::erase(parent->children_, &o->transform());
+    Log::Error("components of \"", obj.name(), "\" keep adding components while it is destroyed");
+}
+
+void Engine::FreeBatch(std::vector<SceneObject*>& batch, uint64_t id) {
+    auto inBatch = [id](const SceneObject& o) { return o.tearDown_ == id; };
+    // Out of the hierarchy: one pass over each parent that stays. Children that stay (held
+    // by an outer teardown) become roots rather than keep a freed parent.
+    std::vector<Transform*> parents;
+    for (auto* o : batch) {
+        auto& t = o->transform();
+        if (t.parent_ && !inBatch(t.parent_->gameObject())) parents.push_back(t.parent_);
+        for (auto* child : t.children_)
+            if (!inBatch(child->gameObject())) child->parent_ = nullptr;
     }
-    for (size_t i = objects.size(); i-- > 0;) {
-        if (!handles[i]->object) continue;
-        auto* o = objects[i];
-        if (o->scene_) o->scene_->Release(o);  // the unique_ptr returned here frees it
-        else Log::Error("object \"", o->name(), "\" belongs to no scene and cannot be freed here");
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (auto* p : parents)
+        std::erase_if(p->children_, [&](Transform* c) { return inBatch(c->gameObject()); });
+    // Out of their scenes: one pass over each scene.
+    std::vector<Scene*> scenes;
+    for (auto* o : batch) {
+        if (!o->scene_) Log::Error("object \"", o->name(), "\" belongs to no scene and cannot be freed here");
+        else if (std::find(scenes.begin(), scenes.end(), o->scene_) == scenes.end()) scenes.push_back(o->scene_);
     }
+    std::vector<std::unique_ptr<SceneObject>> owned;
+    for (auto* sc : scenes) sc->ReleaseIf(inBatch, owned);
+    std::unordered_set<SceneObject*> freed;
+    for (auto& o : owned) freed.insert(o.release());
+    // Children first, while their parents are still whole.
+    for (size_t i = batch.size(); i-- > 0;)
+        if (freed.count(batch[i])) delete batch[i];
     liveDirty_ = true;
 }
 
 void Engine::DestroyObjectsNow(std::vector<SceneObject*> roots) {
-    std::vector<SceneObject*> all;
-    for (auto* r : roots) CollectDestroy(*r, all);
-    TearDown(all);
+    const uint64_t id = nextTearDown_++;
+    std::vector<SceneObject*> batch;
+    for (auto* r : roots)
+        if (r) CollectTearDown(*r, id, batch);
+    if (batch.empty()) return;
+    std::vector<std::shared_ptr<ObjectHandle>> handles;
+    size_t done = 0;
+    while (done < batch.size()) {
+        for (; done < batch.size(); ++done) {
+            handles.push_back(batch[done]->handle());
+            if (handles[done]->object) TearDownObject(*batch[done]);
+        }
+        // What the hooks made or moved under these objects goes with them.
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (!handles[i]->object) continue;
+            for (auto* c : batch[i]->transform().children()) CollectTearDown(c->gameObject(), id, batch);
+        }
+    }
+    // A scene may have gone under a hook (freeing its objects): keep only what still lives.
+    std::vector<SceneObject*> alive;
+    alive.reserve(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i)
+        if (handles[i]->object) alive.push_back(batch[i]);
+    FreeBatch(alive, id);
 }
 
 void Engine::DestroyImmediate(Object* object) {
@@ -438,9 +531,11 @@ void Engine::DestroyImmediate(Object* object) {
         return;
     }
     auto* c = dynamic_cast<Component*>(object);
-    if (!c || c->isTransform_) return;
+    if (!c || c->isTransform_ || c->tornDown_) return;  // torn down already: its teardown frees it
+    const auto handle = c->handle();
     c->destroying_ = true;
     TearDownComponent(*c);
+    if (!handle->object) return;  // its object went with it
     auto& comps = c->object_->components_;
     std::erase_if(comps, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     liveDirty_ = true;
@@ -452,19 +547,22 @@ void Engine::EndOfFrame() {
         for (auto& [h, due] : delayedDestroy_) {
             if (!h->object) continue;
             if (due <= time_.time + 1e-7) Destroy(h->object, 0);
-            else keep.emplace_back(h, due);
+            else keep.emplace_back(std::move(h), due);
         }
         delayedDestroy_.swap(keep);
     }
-    // OnDestroy may destroy more: loop until nothing is pending.
+    // OnDestroy may destroy more: loop until nothing is pending. The objects of a round go
+    // in one teardown, so that many destroys in a frame cost one pass over their scenes.
     for (int round = 0; !pendingDestroy_.empty() && round < 100; ++round) {
         std::vector<std::shared_ptr<ObjectHandle>> pending;
         pending.swap(pendingDestroy_);
+        std::vector<SceneObject*> objects;
         for (auto& h : pending) {
             if (!h->object) continue;
-            if (auto* so = dynamic_cast<SceneObject*>(h->object)) DestroyObjectsNow({so});
+            if (auto* so = dynamic_cast<SceneObject*>(h->object)) objects.push_back(so);
             else DestroyImmediate(h->object);
         }
+        DestroyObjectsNow(std::move(objects));
     }
     if (liveDirty_) {
         std::erase_if(live_, [](const LiveEntry& e) { return !e.handle->object; });

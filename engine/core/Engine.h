@@ -119,10 +119,15 @@ public:
     size_t pendingTimedCalls() const { return timers_.size(); }
 
 private:
+    // The ordering key is kept in the entry: entries of components destroyed since the last
+    // compaction are ordered (and dropped) without reading the freed component.
     struct LiveEntry {
         Component* component;
         std::shared_ptr<struct ObjectHandle> handle;
+        int order = 0;
+        uint64_t id = 0;
     };
+    static LiveEntry EntryFor(Component& c);
     struct RoutineEntry {
         std::shared_ptr<struct ObjectHandle> owner;
         std::shared_ptr<RoutineState> state;
@@ -133,7 +138,9 @@ private:
     void RunRoutines();
     void EndOfFrame();
     void CollectDestroy(SceneObject& obj, std::vector<SceneObject*>& out);
-    void TearDown(std::vector<SceneObject*>& objects);
+    void CollectTearDown(SceneObject& obj, uint64_t batch, std::vector<SceneObject*>& out);
+    void TearDownObject(SceneObject& obj);
+    void FreeBatch(std::vector<SceneObject*>& batch, uint64_t id);
     void TearDownComponent(Component& c);
     template <class F> void ForEachLive(F&& f);
 
@@ -155,6 +162,7 @@ private:
     std::vector<LiveEntry> pendingStart_;
     bool liveDirty_ = false;
     uint64_t nextSeq_ = 1;
+    uint64_t nextTearDown_ = 1;
 
     struct TimerCompare {
         bool operator()(const std::shared_ptr<TimedCall>& a, const std::shared_ptr<TimedCall>& b) const;

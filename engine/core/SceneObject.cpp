@@ -80,8 +80,9 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     c->object_ = this;
     if (auto* type = ComponentRegistry::Instance().Find(std::type_index(typeid(*c)))) c->order_ = type->order;
     components_.push_back(std::move(component));
+    const auto handle = c->handle();
     if (Engine::HasCurrent() && !isTemplate_) Engine::Current().OnComponentAttached(*c, hooksLive());
-    return c;
+    return handle->object ? c : nullptr;  // null when its Awake destroyed it at once
 }
 
 SceneObject* SceneObject::Find(std::string_view path) const {

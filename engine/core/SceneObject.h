@@ -34,7 +34,7 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool active);
 
-    // Components.
+    // Components. Null when the new component's Awake destroyed it (or this object) at once.
     template <class T, class... Args> T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         return static_cast<T*>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...)));
@@ -107,6 +107,7 @@ private:
     bool activeSelf_ = true;
     bool isTemplate_ = false;  // a prefab held by the resources: no hooks run
     bool dontDestroyOnLoad_ = false;
+    uint64_t tearDown_ = 0;  // the teardown call that frees this object, 0 before
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

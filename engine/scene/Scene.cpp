@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace engine {
 
@@ -47,17 +48,22 @@ std::unique_ptr<SceneObject> Scene::Release(SceneObject* object) {
 }
 
 void Scene::Adopt(SceneObject* object) {
+    // The tree's objects that live elsewhere, moved with one pass over each scene they leave.
+    std::unordered_set<const SceneObject*> moving;
+    std::vector<Scene*> sources;
     std::vector<SceneObject*> stack{object};
     while (!stack.empty()) {
         auto* o = stack.back();
         stack.pop_back();
-        if (o->scene_ != this) {
-            if (o->scene_) {
-                if (auto owned = o->scene_->Release(o)) Add(std::move(owned));
-            }
+        if (o->scene_ && o->scene_ != this) {
+            moving.insert(o);
+            if (std::find(sources.begin(), sources.end(), o->scene_) == sources.end()) sources.push_back(o->scene_);
         }
         for (auto* c : o->transform().children()) stack.push_back(&c->gameObject());
     }
+    std::vector<std::unique_ptr<SceneObject>> owned;
+    for (auto* s : sources) s->ReleaseIf([&](const SceneObject& o) { return moving.count(&o) > 0; }, owned);
+    for (auto& o : owned) Add(std::move(o));
 }
 
 } // namespace engine

@@ -37,6 +37,7 @@ public:
     std::unique_ptr<SceneObject> Release(SceneObject* object);
 
 private:
+    friend class Engine;
     friend class Scenes;
     friend class ResourceStore;
     friend class SceneLoadGuard;
@@ -46,6 +47,22 @@ private:
     bool loaded_ = false;
     bool loading_ = false;
     std::vector<std::unique_ptr<SceneObject>> objects_;
+
+    // Gives up ownership of every object `pick` chooses, in one pass (many objects leave at
+    // once: a destroyed tree, an unload, a move to another scene); appends them to `out`.
+    template <class Pick> void ReleaseIf(Pick&& pick, std::vector<std::unique_ptr<SceneObject>>& out) {
+        size_t kept = 0;
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            if (pick(*objects_[i])) {
+                objects_[i]->scene_ = nullptr;
+                out.push_back(std::move(objects_[i]));
+            } else {
+                if (kept != i) objects_[kept] = std::move(objects_[i]);
+                ++kept;
+            }
+        }
+        objects_.resize(kept);
+    }
 };
 
 } // namespace engine

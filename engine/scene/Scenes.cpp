@@ -129,7 +129,16 @@ void Scenes::FireLoaded(Scene& scene, LoadSceneMode mode) {
 void Scenes::Unload(Scene* scene) {
     if (!scene) return;
     scene->loaded_ = false;
-    engine_.DestroyObjectsNow(scene->GetRootGameObjects());
+    // Every object has its teardown: also those already marked for destroy in this frame
+    // (GetRootGameObjects leaves them out), and those the teardown hooks make in this scene.
+    for (int round = 0; round < 10 && !scene->objects_.empty(); ++round) {
+        std::vector<SceneObject*> roots;
+        for (auto& o : scene->objects_) {
+            auto* parent = o->transform().parent();
+            if (!parent || parent->gameObject().scene() != scene) roots.push_back(o.get());
+        }
+        engine_.DestroyObjectsNow(std::move(roots));
+    }
     if (active_ == scene) active_ = nullptr;
     std::erase_if(scenes_, [scene](auto& s) { return s.get() == scene; });
     if (!active_) {

@@ -26,7 +26,7 @@ class TextMesh;
 class AudioSource;
 class Rigidbody;
 class Decal;
-class AsyncOperation;
+class ResourceRequest;
 } // namespace engine
 
 // Components of other subsystems that a car carries.
@@ -40,6 +40,7 @@ class BodyKits;
 class TriggerScriptTrafficCar;
 class SpacerMove;
 class SellCarTrigger;
+struct BodyLampMaterials;
 
 class CarDatas : public engine::Behaviour {
 public:
@@ -135,7 +136,7 @@ public:
     Obj MainModel;
     engine::Vec3 MainModelPosition{0, 0, 0};        // model; x forced to 0 at creation
     engine::Vec3 MainModelRotation{0, 0, 0};        // model
-    std::shared_ptr<engine::AsyncOperation> rr;     // pending background load of the body model
+    std::shared_ptr<engine::ResourceRequest> rr;    // pending background load of the body model
     std::vector<Obj> exhaust1;
     engine::Ref<BodyKits> bodyKits;
     Obj LoadCar;
@@ -196,7 +197,25 @@ public:
     static int CarNumberFromName(const std::string& name);
 
     // ---- Operations of the body and interior loading (CarDatas_Body.cpp).
+    // Loads the body model "body/b" + CarId at once (with the detailed interior
+    // "body/i" + CarId when asked) or in the background, polled by CheckBodyLoad.
+    // A load while another is under way, a missing model, and a model without its
+    // painted body or glass part are logged and leave the car as it was.
+    void LoadBodyFromResource(bool Immediately, bool LoadInterior);
+    // Wires the loaded model up by the names of its parts (both load paths).
+    void OnMainBodyLoaded();
+    void CheckBodyLoad();
+    void EnableCarDamage();
+    void LoadAllBodyTypes();
+    void CreateWindowMat(engine::SceneObject& go);
+    void ShowHighInterior();
     void ShowLowInterior();
+    void UnloadBody();
+    void UnloadAssetAfter30s();
+    void UnloadAssetLater();
+    // A release of unused assets this car still owes runs when the car goes, so
+    // that V::WillUnloadAsset never stays set with nobody to clear it.
+    void OnDestroy() override;
     // ---- Paint and materials (CarDatas_Paint.cpp).
     void CreateFirstMat();
     void LoadDecals();
@@ -249,6 +268,15 @@ private:
 
     // Debug line of an operation whose own code comes with its subsystem.
     void NotBuiltYet(const std::string& operation) const;
+
+    // ---- Body loading (CarDatas_Body.cpp).
+    // The painted body's part name: the stock material's name, trimmed.
+    std::string StockPartName() const;
+    // The model has its painted body and glass (a missing one is logged).
+    bool BodyModelUsable(const engine::SceneObject& model) const;
+    void LoadBuiltInInterior();
+    void HandLampsToLightController(const BodyLampMaterials& lamps);
+    void SetCarDamageEnabled();
 
     bool prepared_ = false;
     Obj policeBar_;  // the child "police lights" once found

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/cars/CarDatas.h"
+#include "game/cars/WheelParts.h"
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/Wheel.h"
@@ -61,10 +62,11 @@ void CarDatas::SetCarDamage(float maxDeform, bool on) {
 
 void CarDatas::PutWheelModelsOnLayer(int layer) {
     for (Wheel* wheel : GetComponentsInChildren<Wheel>(true)) {
-        if (!wheel->model) continue;
-        for (engine::Transform* part : wheel->model->children()) part->gameObject().SetLayer(layer);
+        if (wheel->model)
+            for (engine::Transform* part : wheel->model->children()) part->gameObject().SetLayer(layer);
+        if (engine::Transform* caliper = WheelParts::CaliperModel(*wheel))
+            for (engine::Transform* part : caliper->children()) part->gameObject().SetLayer(layer);
     }
-    // The brake calipers join with the wheel visuals.
 }
 
 float CarDatas::CurrentFuel() const { return 0.f; }

@@ -149,7 +149,7 @@ void MainController::Awake() {
     }
 
     if (buildIndex == kMainMenuIndex) {
-        SetUpMainMenu(MigrateCarNumbers(V::firstFreeCar));
+        SetUpMainMenu();
     } else {
         V::isMainMenu = false;
     }
@@ -172,7 +172,7 @@ void MainController::Awake() {
     Log::Debug("scene start ", buildIndex, ": set up");
 }
 
-void MainController::SetUpMainMenu(int carToShow) {
+void MainController::SetUpMainMenu() {
     Log::Debug("scene start: main menu");
     CarOrder = ShopCarOrder();
     AllCarNumber = int(CarOrder.size()) - 1;
@@ -197,6 +197,8 @@ void MainController::SetUpMainMenu(int carToShow) {
         auto& list = V::mainController->LevelsDatas;
         for (size_t i = 0; i < list.size(); ++i) list[i].id = int(i);
     }
+    // Retired car numbers move to their replacements before the owned cars are listed.
+    const int carToShow = MigrateCarNumbers(V::firstFreeCar);
     Log::Debug("scene start: car to show ", carToShow);
     LoadBoughtCars();
     // The intro car itself is spawned by the main-menu car presenter (SetCar), which joins later.

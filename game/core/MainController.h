@@ -125,7 +125,7 @@ public:
 
 private:
     void SetFreeDriveFlags();
-    void SetUpMainMenu(int carToShow);
+    void SetUpMainMenu();
     void LoadLevelList();
     engine::Camera* OwnCamera() const;
     void ApplyFogToCamera();

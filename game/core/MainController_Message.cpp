@@ -12,9 +12,12 @@ void MainController::SetMessage(const std::string& Message, int timeToShow) {
     if (!MessageLabel) return;
     MessageLabel->gameObject().SetActive(true);
     MessageLabel->SetText(Message);
-    // Typed out on the driving or walking HUD (index 1 is the settings screen in the main menu).
-    if (V::MenuIndex == int(SceneMenu::Driving)) {
-        if (auto* typewriter = MessageLabel->GetComponent<ui::Typewriter>()) typewriter->Restart();
+    // Typed out on the driving or walking HUD (index 1 is the settings screen in the
+    // main menu); anywhere else the whole text at once, even while an earlier
+    // message is still typing.
+    if (auto* typewriter = MessageLabel->GetComponent<ui::Typewriter>()) {
+        if (V::MenuIndex == int(SceneMenu::Driving)) typewriter->Restart();
+        else typewriter->Finish();
     }
     CancelInvoke("hideMessage");
     Invoke("hideMessage", float(timeToShow), [this] { hideMessage(); });

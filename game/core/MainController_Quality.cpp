@@ -109,9 +109,11 @@ void MainController::ApplyQuality(int level, bool Save) {
             if (*buttons[i]) (*buttons[i])->Set(i == level, false);
     }
 
-    // The simple interior at low quality, except in the driver's-seat view.
-    if (level == 0 && V::CurrentCamIndex != 0 && V::car) {
-        if (auto* car = V::car->GetComponent<CarDatas>()) car->ShowLowInterior();
+    // The simple interior at low quality, except in the driver's-seat view; the
+    // detailed one at normal and high.
+    if (auto* car = V::car ? V::car->GetComponent<CarDatas>() : nullptr) {
+        if (level > 0) car->ShowHighInterior();
+        else if (V::CurrentCamIndex != 0) car->ShowLowInterior();
     }
 
     if (V::levelScript && V::levelScript->ParkingLights) V::levelScript->ParkingLights->SetActive(level > 0);

@@ -10,6 +10,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/math/Vec.h"
 
+// Types of the car spawn and assembly family (game/cars).
+namespace engine {
+class Material;
+class MeshRenderer;
+} // namespace engine
+
 class PlayerDatas {
 public:
     PlayerDatas() = delete;
@@ -85,6 +91,47 @@ public:
     // Prepares a parked car of a level scene (a car there that is not the
     // player's); its per-car component calls it when the car starts.
     static void SetUnUsedCar(engine::SceneObject& car);
+
+    // ---- car spawn and assembly (game/cars)
+
+    // Brings the player's car of number `i` into the scene at `pos` with no
+    // rotation, as V::car, in one fixed order: creation (over the network in online
+    // free drive), behaviours on, catalogue and saved engine settings, rim choice
+    // and rims (not for the big truck), saved chassis and assist settings, trailer
+    // hitch, body. A number without a "car" resource is logged and spawns nothing.
+    static void LoadCarFromResource(int i, const engine::Vec3& pos);
+    // The trailer "Trailer" + number at `pos`, turned by `euler` (degrees); null
+    // (logged) when there is no such trailer.
+    static engine::SceneObject* loadTrailerFromResource(const engine::Vec3& pos, const engine::Vec3& euler,
+                                                        int IndexTrailer);
+    // Turns a spawned car model into car number `carId`: the catalogue (stock, or
+    // with the car's saved tuning) into its engine, gearbox, grip, brakes, mass and
+    // drag, its turbo level, gear ratios and final drive.
+    static void SetCarProperties(engine::SceneObject& car, int carId, bool isSetToStock);
+
+    // Fits rim `WheelId` (-1: the stored rim of the player's current car) to every
+    // wheel: one shared rim material, brake rotors, mirrored wheel positions, the
+    // low-detail rims, then the sizes. Trucks keep their model's wheels.
+    static void SetWheel(engine::SceneObject& carInput, int WheelId);
+    // Sizes rims, rotors and physics wheels from the car's wheel size and the tyre
+    // width value (`WidthWheelFront` -1: the stored one of the player's current car,
+    // else `WidthWheelRear`).
+    static void SetWheelScale(engine::SceneObject& carIntut, float WidthWheelFront, float WidthWheelRear);
+    // Radius, rim radius and tyre width of the four physics wheels.
+    static void setWheelRadius(engine::SceneObject& car, float scale);
+    // The shared reflective rim material made from a rim model's material, coloured
+    // from the stored rim colours of car `carID`.
+    static std::shared_ptr<engine::Material> createWheelMat(const engine::Material& mat, int carID);
+    static void Rotate180(engine::SceneObject& parent);
+    static void Rotate180Rotor(engine::SceneObject& parent);
+    static void SetLodWheel(engine::SceneObject& newWheel, engine::MeshRenderer& WheelRimRenderer, bool rotate,
+                            int wheelID, const std::shared_ptr<engine::Material>& lowWheelMat);
+
+    // Applies the stored chassis, gearbox, centre-of-gravity, sound and assist
+    // settings of the player's current car (V::carId) to `car`; then LevelCarSettings.
+    static void LoadCarSettings(engine::SceneObject& car);
+    // The override of the level scenes 6 and 7 (assists and arcade aid off, engine inertia).
+    static void LevelCarSettings(engine::SceneObject& car);
 
     // ==== End of the car and tuning families.
 };

@@ -93,26 +93,22 @@ void CarController::Update() {
     accelKey = throttleInput > 0;
 }
 
-void CarController::smoothThrottle() {
+namespace {
+// A pedal toward its input: up by one step over `riseTime`, down by one step over
+// `releaseTime`, never past it; a released pedal (or `release`) falls.
+float SmoothPedal(float value, float input, float riseTime, float releaseTime, bool release) {
     const float dt = engine::Time::deltaTime();
+    if (input <= 0 || release) return Fall(value, dt, releaseTime, 0);
+    return MoveToward(value, input, dt, value < input ? riseTime : releaseTime);
+}
+} // namespace
+
+void CarController::smoothThrottle() {
     const bool automaticShift = drivetrain && drivetrain->automatic && drivetrain->changingGear;
-    if (throttleInput <= 0 || automaticShift) {
-        throttle = Fall(throttle, dt, throttleReleaseTime, 0);
-        return;
-    }
-    throttle = throttle < throttleInput ? MoveToward(throttle, throttleInput, dt, throttleTime)
-                                        : MoveToward(throttle, throttleInput, dt, throttleReleaseTime);
+    throttle = SmoothPedal(throttle, throttleInput, throttleTime, throttleReleaseTime, automaticShift);
 }
 
-void CarController::smoothBrakes() {
-    const float dt = engine::Time::deltaTime();
-    if (brakeInput <= 0) {
-        brake = Fall(brake, dt, brakesReleaseTime, 0);
-        return;
-    }
-    brake = brake < brakeInput ? MoveToward(brake, brakeInput, dt, brakesTime)
-                               : MoveToward(brake, brakeInput, dt, brakesReleaseTime);
-}
+void CarController::smoothBrakes() { brake = SmoothPedal(brake, brakeInput, brakesTime, brakesReleaseTime, false); }
 
 void CarController::SmoothSteer() {
     // Toward the input at 1 / (T + Tv x velo) per second; away from the centre with

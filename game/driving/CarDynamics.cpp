@@ -229,36 +229,27 @@ void CarDynamics::LoadTiresData(Wheel& w, const std::string& tiresName) {
     w.CalculateIdealSlipRatioIdealSlipAngle(20);
 }
 
-void CarDynamics::SetFrontTires() {
-    if (!axles) return;
-    const std::string name = TiresName(axles->frontAxle.tires);
-    for (auto& w : axles->frontAxle.wheels)
+void CarDynamics::LoadAxleTires(Axle& axle, const char* axleName) {
+    const std::string name = TiresName(axle.tires);
+    for (auto& w : axle.wheels)
         if (w) LoadTiresData(*w, name);
     if (!tiresFound)
-        engine::Log::Warning("Veltrano: Tires \"", name, "\" not found. Using standard tires data on rear axle (",
+        engine::Log::Warning("Veltrano: Tires \"", name, "\" not found. Using standard tires data on ", axleName, " (",
                              gameObject().name(), ")");
 }
 
+// The front axle's message also names the rear axle: the game has always said so.
+void CarDynamics::SetFrontTires() {
+    if (axles) LoadAxleTires(axles->frontAxle, "rear axle");
+}
+
 void CarDynamics::SetRearTires() {
-    if (!axles) return;
-    const std::string name = TiresName(axles->rearAxle.tires);
-    for (auto& w : axles->rearAxle.wheels)
-        if (w) LoadTiresData(*w, name);
-    if (!tiresFound)
-        engine::Log::Warning("Veltrano: Tires \"", name, "\" not found. Using standard tires data on rear axle (",
-                             gameObject().name(), ")");
+    if (axles) LoadAxleTires(axles->rearAxle, "rear axle");
 }
 
 void CarDynamics::SetOtherTires() {
     if (!axles) return;
-    for (auto& a : axles->otherAxles) {
-        const std::string name = TiresName(a.tires);
-        for (auto& w : a.wheels)
-            if (w) LoadTiresData(*w, name);
-        if (!tiresFound)
-            engine::Log::Warning("Veltrano: Tires \"", name, "\" not found. Using standard tires data on other axle (",
-                                 gameObject().name(), ")");
-    }
+    for (auto& a : axles->otherAxles) LoadAxleTires(a, "other axle");
 }
 
 void CarDynamics::SetTiresType() {

@@ -25,6 +25,7 @@ class MouseCarController;
 class MobileCarController;
 class Drivetrain;
 class Axles;
+struct Axle;
 class Wheel;
 
 class CarDynamics : public engine::Behaviour {
@@ -102,5 +103,6 @@ private:
     void AntiRoll();
     void LoadSplitAndBalance();
     void SetOtherTires();
+    void LoadAxleTires(Axle& axle, const char* axleName);
     CarController* FindController(const std::string& typeName) const;
 };

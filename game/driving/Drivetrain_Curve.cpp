@@ -56,52 +56,39 @@ float Drivetrain::CalcEnginePower(float rpm, bool total, float factor) const {
     return KW2CV * t * rpm * kPi / 30.f * 0.001f;
 }
 
+namespace {
+// Walks rpm from `from` to `to` in steps of 1 and keeps, in `value` and `at`, the
+// upper end of the last step over which `f` rises.
+template <class F> void LastRisingStep(float from, float to, F f, float& value, float& at) {
+    for (int r = int(from); r < int(to); ++r) {
+        const float now = f(float(r)), next = f(float(r + 1));
+        if (next > now) {
+            value = next;
+            at = float(r + 1);
+        }
+    }
+}
+} // namespace
+
 void Drivetrain::CalcEngineMaxPower(float pm, bool setMaxPower) {
-    float grossRPM = maxPowerRPM, grossPower = maxPower;
-    for (int r = int(minRPM); r < int(maxRPM); ++r) {
-        const float rpmNow = float(r), rpmNext = float(r + 1);
-        const float net = CalcEnginePower(rpmNow, true, pm), netNext = CalcEnginePower(rpmNext, true, pm);
-        if (netNext > net) {
-            maxNetPower = netNext;
-            maxNetPowerRPM = rpmNext;
-        }
-        if (setMaxPower) {
-            const float gross = CalcEnginePower(rpmNow, false, pm), grossNext = CalcEnginePower(rpmNext, false, pm);
-            if (grossNext > gross) {
-                grossPower = grossNext;
-                grossRPM = rpmNext;
-            }
-        }
-    }
+    LastRisingStep(minRPM, maxRPM, [&](float r) { return CalcEnginePower(r, true, pm); }, maxNetPower, maxNetPowerRPM);
+    if (!setMaxPower) return;
     // Moved only after the walk: the walk itself reads the curve they shape.
-    if (setMaxPower) {
-        maxPowerRPM = grossRPM;
-        maxPower = grossPower;
-    }
+    float power = maxPower, at = maxPowerRPM;
+    LastRisingStep(minRPM, maxRPM, [&](float r) { return CalcEnginePower(r, false, pm); }, power, at);
+    maxPowerRPM = at;
+    maxPower = power;
 }
 
 void Drivetrain::CalcengineMaxTorque(float pm, bool setMaxTorque) {
-    float grossRPM = maxTorqueRPM, grossTorque = maxTorque;
-    for (int r = int(minRPM); r < int(maxRPM); ++r) {
-        const float rpmNow = float(r), rpmNext = float(r + 1);
-        const float net = CalcEngineTorque(pm, rpmNow) - CalcEngineFrictionTorque(pm, rpmNow);
-        const float netNext = CalcEngineTorque(pm, rpmNext) - CalcEngineFrictionTorque(pm, rpmNext);
-        if (netNext > net) {
-            maxNetTorque = netNext;
-            maxNetTorqueRPM = rpmNext;
-        }
-        if (setMaxTorque) {
-            const float gross = CalcEngineTorque(pm, rpmNow), grossNext = CalcEngineTorque(pm, rpmNext);
-            if (grossNext > gross) {
-                grossTorque = grossNext;
-                grossRPM = rpmNext;
-            }
-        }
-    }
-    if (setMaxTorque) {
-        maxTorqueRPM = grossRPM;
-        maxTorque = grossTorque;
-    }
+    LastRisingStep(
+        minRPM, maxRPM, [&](float r) { return CalcEngineTorque(pm, r) - CalcEngineFrictionTorque(pm, r); },
+        maxNetTorque, maxNetTorqueRPM);
+    if (!setMaxTorque) return;
+    float torque = maxTorque, at = maxTorqueRPM;
+    LastRisingStep(minRPM, maxRPM, [&](float r) { return CalcEngineTorque(pm, r); }, torque, at);
+    maxTorqueRPM = at;
+    maxTorque = torque;
 }
 
 void Drivetrain::CalcValues(float externalFactor, bool setMaxPower) {

@@ -208,15 +208,21 @@ void Drivetrain::FixedUpdate() {
     netTorqueImpulse = (netTorque + startTorque) * dt;
     // 16. Engine speed limits.
     const float maxW = maxRPM * RPM2angularVelo;
+    bool heldAtIdle = false;
     if (engineAngularVelo >= maxW) {
         if (revLimiterTime == 0 && revLimiter) engineAngularVelo = maxW;
         else revLimiterTriggered = true;
     } else if (engineAngularVelo <= minRPM * RPM2angularVelo && !canStall) {
         engineAngularVelo = minRPM * RPM2angularVelo;
+        heldAtIdle = true;
     } else if (engineAngularVelo < 0) {
         engineAngularVelo = 0;
     }
-    rpm = engineAngularVelo * angularVelo2RPM;
+    // An engine held at idle reads its idle speed exactly: the round trip through
+    // rad/s reads a hair above it, and the automatic clutch, which opens at or
+    // below that speed, would then stay closed while the held engine pulls the car
+    // against its brakes.
+    rpm = heldAtIdle ? minRPM : engineAngularVelo * angularVelo2RPM;
     if (std::isnan(rpm)) {
         // A broken engine speed would stay broken: it restarts from the reading.
         rpm = 700;

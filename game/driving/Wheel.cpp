@@ -117,9 +117,6 @@ void Wheel::Start() {
     // The suspension starts extended, as in the air.
     springLength = suspensionTravel;
     SetTireStiffness();
-    // Peak-slip values from the wheel's own coefficients until the car loads its
-    // tyre kind: without them every slip would divide by zero.
-    if (slipRatio_hat.empty()) CalculateIdealSlipRatioIdealSlipAngle(20);
     world_ = &engine::PhysicsWorld::Current();
 }
 
@@ -129,6 +126,13 @@ float Wheel::CalcWheelImpulse(float tfti, float rti, float tri, float w) {
 
 engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n) {
     const float dt = engine::Time::deltaTime();
+    // A remote online copy is moved by the network, not by its tyres.
+    if (Drivetrain* dr = CurrentDrivetrain(); dr && dr->onLineCar) {
+        Fx = Fy = Mz = 0;
+        longForce = latForce = totalForce = engine::vec::Zero;
+        roadTorqueImpulse = wheelImpulse = 0;
+        return totalForce;
+    }
     // 1. The surface under the wheel.
     isSkidSmoke = true;
     sandsmoke = false;
@@ -151,8 +155,9 @@ engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n) {
     }
     if (carDatas && carDatas->Towing) isSkidSmoke = false;
     // 2. Geometry of the steered wheel on the ground.
-    localRotation = engine::AngleAxis(maxSteeringAngle * steering, up);
-    right = localRotation * transform().right();
+    const float steerAngle = maxSteeringAngle * steering;
+    localRotation = steerAngle != 0 ? engine::AngleAxis(steerAngle, up) : engine::Quat(1, 0, 0, 0);
+    right = steerAngle != 0 ? localRotation * wheelRight_ : wheelRight_;
     const float inclination_sin = glm::dot(right, n);
     rightNormal = right - n * inclination_sin;
     forwardNormal = glm::cross(rightNormal, n);
@@ -218,9 +223,15 @@ void Wheel::FixedUpdate() {
     const bool towed = carDatas && carDatas->Towing;
     engine::Rigidbody& rb = *body;
     engine::Transform& t = transform();
-    velo = glm::length(rb.velocity()) * 3.6f;
+    // The wheel's pose and the body's motion, read once for the whole step.
+    const engine::Quat rotation = t.rotation();
     const engine::Vec3 pos = t.position();
-    up = camber != 0 ? engine::AngleAxis(-camber, forwardNormal) * t.up() : t.up();
+    wheelRight_ = rotation * engine::vec::Right;
+    wheelForward_ = rotation * engine::vec::Forward;
+    bodyVelocity_ = rb.velocity();
+    velo = glm::length(bodyVelocity_) * 3.6f;
+    const engine::Vec3 wheelUp = rotation * engine::vec::Up;
+    up = camber != 0 ? engine::AngleAxis(-camber, forwardNormal) * wheelUp : wheelUp;
 
     // 2. Motion and friction of this step.
     wheelVelo = rb.GetPointVelocity(pos);
@@ -231,6 +242,11 @@ void Wheel::FixedUpdate() {
                           2.f * handbrakeFrictionTorque * handbrake;
     totalFrictionTorqueImpulse = totalFrictionTorque * dt;
     frictionAngularDelta = totalRotationalInertia > 0 ? totalFrictionTorque * dt / totalRotationalInertia : 0.f;
+
+    // Peak-slip values from the wheel's own coefficients until the car loads its
+    // tyre kind (the rear tyres load 0.2 s after the start): without them every
+    // slip would be divided by zero.
+    if (slipRatio_hat.empty()) CalculateIdealSlipRatioIdealSlipAngle(20);
 
     // 3. The ray along the suspension.
     const float length = suspensionTravel + radiusLoaded;
@@ -279,7 +295,6 @@ void Wheel::FixedUpdate() {
     if (overTravel >= 0 || nextCompression >= suspensionTravel) {
         bumpStopForce = std::max(BumpStopForce(overTravel) - suspensionForce, 0.f);
         if (!std::isfinite(bumpStopForce)) bumpStopForce = 0;
-        if (bumpStopForce > 0) rb.AddForceAtPosition(up * bumpStopForce, pos);
     }
     normalForce = suspensionForce + bumpStopForce;
     // 9. Tyre forces.
@@ -299,14 +314,24 @@ void Wheel::FixedUpdate() {
         }
     }
     // 12. Forces at the visual wheel.
-    const engine::Vec3 at = model ? model->position() : pos;
+    // (A visual wheel at the wheel's own origin acts there: no need to ask it.)
+    engine::Transform* visual = model.get();
+    const engine::Vec3 at = visual && visual->localPosition() != engine::vec::Zero ? visual->position() : pos;
     const engine::Vec3 suspension = groundNormal * suspensionForce;
-    rb.AddForceAtPosition(towed ? suspension : roadForce + suspension, at);
+    engine::Vec3 force = towed ? suspension : roadForce + suspension;
+    // (The bump stop acts along up at the wheel; where the visual wheel is there too,
+    // the forces go to the body together.)
+    const engine::Vec3 bumpStop = up * bumpStopForce;
+    if (at == pos) force += bumpStop;
+    else if (bumpStopForce > 0) rb.AddForceAtPosition(bumpStop, pos);
     // 13. Parking hold.
-    ParkingHold(at);
+    force += ParkingHold();
+    rb.AddForceAtPosition(force, at);
     // 14. Slip speeds.
     longitunalSlipVelo = std::fabs(wheelTireVelo - wheelRoadVelo);
-    lateralSlipVelo = glm::dot(wheelVelo, rb.transform().right());
+    const bool alignedWithCar = t.parent() == &rb.transform() && t.localRotation() == engine::QuatIdentity();
+    carRight_ = alignedWithCar ? wheelRight_ : rb.transform().right();
+    lateralSlipVelo = glm::dot(wheelVelo, carRight_);
     slipVelo = std::sqrt(lateralSlipVelo * lateralSlipVelo + longitunalSlipVelo * longitunalSlipVelo);
     slipVeloSmoke = std::sqrt(longitunalSlipVelo * longitunalSlipVelo + 0.001f * std::fabs(lateralSlipVelo));
 }

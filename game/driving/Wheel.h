@@ -216,7 +216,11 @@ public:
     float BumpStopForce(float overtravel);
     float TireForce();
     float CalculateFractionalMass();
-    static float PseudoAtan(float x);
+    // A cheap arctangent: (1.1 |x| + 1) x / (2 (1.6 |x| + 1.1 x²) / pi + 1).
+    static float PseudoAtan(float x) {
+        const float ax = x < 0 ? -x : x;
+        return (1.1f * ax + 1.f) * x / (2.f * (1.6f * ax + 1.1f * x * x) / 3.14159265358979f + 1.f);
+    }
 
     // The pressure model is on: pressure set, enabled and no puncture.
     bool pressureModel() const { return pressure != 0 && tirePressureEnabled && !tirePuncture; }
@@ -226,7 +230,11 @@ public:
 private:
     void InAir(float dt);
     void SpinWithFriction();
-    void ParkingHold(const engine::Vec3& at);
+    // The force that keeps a slow car from creeping on a slope, at the wheel.
+    engine::Vec3 ParkingHold();
+    // How much more than its own share of the car a braked wheel holds on a slope.
+    float BrakeShare();
+    bool BrakesAct() const { return brakeFrictionTorque * brake + handbrakeFrictionTorque * handbrake > 0; }
     float FixedTimeStepScalar() const;
     // The car's drivetrain, or the player's for a wheel of a car without one.
     Drivetrain* CurrentDrivetrain() const;
@@ -234,6 +242,10 @@ private:
     float Gravity() const;
     float scaleFactor_ = 1;
     float roadDistance_ = 0;          // hit distance of the last ray
+    engine::Vec3 wheelRight_{1, 0, 0};   // this step's axes of the wheel object
+    engine::Vec3 wheelForward_{0, 0, 1};
+    engine::Vec3 carRight_{1, 0, 0};     // this step's right of the car body
+    engine::Vec3 bodyVelocity_{0, 0, 0}; // this step's body velocity
     float lastNormalVelocity_ = 0;
     engine::PhysicsWorld* world_ = nullptr;
 };

@@ -67,30 +67,43 @@ float Wheel::CalculateFractionalMass() {
     return rearN > 0 ? (1.f - w) / float(rearN) * bodyMass : 0.f;
 }
 
-void Wheel::ParkingHold(const engine::Vec3& at) {
-    if (!body) return;
-    const engine::Vec3 v = body->velocity();
-    const float speed2 = glm::dot(v, v);
-    if (speed2 > 4) return;
+float Wheel::BrakeShare() {
+    // The braked wheels hold the whole car: when only some wheels brake (a rear
+    // handbrake), each of them also carries the share of the wheels that cannot,
+    // or the car would creep down the slope on those.
+    if (!axles || !body || body->mass() <= 0) return 1;
+    float holding = 0;
+    for (auto& ref : axles->allWheels) {
+        Wheel* w = ref.get();
+        if (w && w->BrakesAct())
+            holding += w->CalculateFractionalMass() / body->mass();
+    }
+    return holding > 0 ? 1.f / holding : 1.f;
+}
+
+engine::Vec3 Wheel::ParkingHold() {
+    if (!body) return engine::vec::Zero;
+    const float speed2 = glm::dot(bodyVelocity_, bodyVelocity_);
+    if (speed2 > 4) return engine::vec::Zero;
     const float W = CalculateFractionalMass() * -Gravity();
     const engine::Vec3 worldUp{0, 1, 0};
     // Across the wheel: cancel the slope's pull, as far as static friction holds.
     engine::Vec3 side = rightNormal;
     const float b = std::max(brake, handbrake);
     const bool braked = speed2 < 1 && b > 0;
-    if (braked) side = right * (1.f - b) - glm::cross(transform().forward(), groundNormal) * b;
+    if (braked) side = right * (1.f - b) - glm::cross(wheelForward_, groundNormal) * b;
     const float sideLimit = staticFrictionCoefficient * m_gripMaterial * sidewaysGripFactor * W;
     const float sidePull = glm::dot(-side, worldUp) * W * cos;
-    body->AddForceAtPosition(-side * engine::mathf::Clamp(sidePull, -sideLimit, sideLimit), at);
-    // Along the wheel, only when braked: hold against the slope, as far as the brakes hold.
-    if (braked) {
+    engine::Vec3 hold = -side * engine::mathf::Clamp(sidePull, -sideLimit, sideLimit);
+    // Along the wheel, only when braked: hold against the slope, as far as the brakes
+    // hold. Wheels whose own brakes do not act leave it to those that do.
+    if (braked && BrakesAct()) {
         const engine::Vec3 along = glm::cross(right, groundNormal);
-        const float share = (wheelPos == WheelPos::FRONT_LEFT || wheelPos == WheelPos::FRONT_RIGHT)
-                                ? (cardynamics ? cardynamics->frontRearBrakeBalance : 0.5f)
-                                : (cardynamics ? 1.f - cardynamics->frontRearBrakeBalance : 0.5f);
+        const float share = BrakeShare();
         const float slope = glm::dot(-along, worldUp);
-        const float hold = slope * W * m_gripMaterial * forwardGripFactor * std::max(share, 1.f);
-        const float limited = engine::mathf::Clamp(hold, -totalFrictionTorque, totalFrictionTorque);
-        body->AddForceAtPosition(-along * limited * b, at);
+        const float pull = slope * W * m_gripMaterial * forwardGripFactor * std::max(share, 1.f);
+        const float limited = engine::mathf::Clamp(pull, -totalFrictionTorque, totalFrictionTorque);
+        hold += -along * limited * b;
     }
+    return hold;
 }

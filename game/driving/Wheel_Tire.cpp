@@ -10,14 +10,8 @@
 #include "game/driving/Wheel.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kRad2Deg = 57.2958f;
 } // namespace
-
-float Wheel::PseudoAtan(float x) {
-    const float ax = std::fabs(x);
-    return (1.1f * ax + 1.f) * x / (2.f * (1.6f * ax + 1.1f * x * x) / kPi + 1.f);
-}
 
 void Wheel::SetTireStiffness() {
     radialDampingRatio = 0.6f;

@@ -5,6 +5,7 @@
 
 #include "TestEngine.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
@@ -52,7 +53,7 @@ TEST(TimedCalls, SubFrameRepeatFiresAsDueCappedAtTen) {
     struct Case {
         float frame, rate;
         int expectedPerFrame;
-    } cases[] = {{0.1f, 0.025f, 4}, {0.1f, 0.001f, 10}, {0.02f, 0.1f, 0}};
+    } cases[] = {{0.1f, 0.025f, 4}, {0.1f, 0.001f, 10}, {0.02f, 0.1f, 0}, {0.1f, 1e-30f, 10}};
     for (auto c : cases) {
         testsupport::TestEngine eng(c.frame);
         auto* h = CreateObject("h")->AddComponent<Host>();
@@ -105,4 +106,25 @@ TEST(Routines, StopWhenObjectDeactivatedAndNestedWaits) {
     o->SetActive(true);
     eng->RunFor(11.f);
     EXPECT_EQ(steps.back(), 5) << "deactivation stopped the routine";
+}
+
+TEST(Routines, FirstStretchThatDestroysOrDeactivatesItsObject) {
+    // The stretch a routine runs inside StartRoutine may end its object: the routine ends there.
+    for (bool destroy : {true, false}) {
+        testsupport::TestEngine eng;
+        auto* o = CreateObject("o");
+        auto* h = o->AddComponent<Host>();
+        Ref<SceneObject> ref(o);
+        int resumed = 0;
+        h->StartRoutine([](SceneObject& obj, bool destroy, int& n) -> Routine {
+            if (destroy) Engine::Current().DestroyImmediate(&obj);
+            else obj.SetActive(false);
+            co_await NextFrame{};
+            ++n;
+        }(*o, destroy, resumed));
+        EXPECT_EQ(bool(ref), !destroy);
+        if (!destroy) o->SetActive(true);
+        eng->Step(3);
+        EXPECT_EQ(resumed, 0) << (destroy ? "destroyed" : "deactivated");
+    }
 }

@@ -2,7 +2,8 @@
 // A small car resource built from a few switches, spawned the way the game spawns
 // cars (a resource template, instantiated), and the scene flags of each car kind.
 // Operations of the car whose code comes with later subsystems write a debug line
-// "CarDatas: <operation> of car N is not built yet"; SeamTrace collects them.
+// "CarDatas: <operation> of car N is not built yet"; SeamTrace collects them. When
+// such an operation is built, its name leaves the tables and its effect is checked.
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,6 +34,7 @@ struct CarSpec {
     bool hitch = false;       // a character joint on the root (the trailer hitch)
     bool collider = true;     // the child "Collider" with a box collider
     bool parktronik = true;   // a model "ParkTronic" holder in ParktronikParent
+    bool vehicle = false;     // the vehicle model's engine, axles and drag beside the body
 };
 
 inline nlohmann::json Child(const std::string& name, nlohmann::json components = nlohmann::json::array()) {
@@ -67,6 +69,8 @@ inline nlohmann::json CarDocument(const CarSpec& s) {
     json components = {{{"type", "CarDatas"}, {"fields", fields}},
                        {{"type", "Rigidbody"}, {"fields", {{"mass", 1400}}}}};
     if (s.hitch) components.push_back({{"type", "CharacterJoint"}});
+    if (s.vehicle)
+        for (const char* type : {"Drivetrain", "Axles", "AerodynamicResistance"}) components.push_back({{"type", type}});
     return {{"name", root}, {"components", components}, {"children", children}};
 }
 
@@ -130,13 +134,12 @@ public:
         std::istringstream in(log_.Text());
         for (std::string line; std::getline(in, line);) {
             if (line.find("is not built yet") == std::string::npos) continue;
-            for (std::string prefix : {"CarDatas: ", "PlayerDatas: "}) {
-                const auto at = line.find(prefix);
-                if (at == std::string::npos) continue;
-                const auto start = at + prefix.size();
-                std::string name = line.substr(start, line.find(" of ", start) - start);
-                if (name != "UpdateCurrentRow") names.insert(name);
-            }
+            const std::string prefix = "CarDatas: ";
+            const auto at = line.find(prefix);
+            if (at == std::string::npos) continue;
+            const auto start = at + prefix.size();
+            std::string name = line.substr(start, line.find(" of ", start) - start);
+            if (name != "UpdateCurrentRow") names.insert(name);
         }
         log_.Clear();
         return names;

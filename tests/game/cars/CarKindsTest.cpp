@@ -33,6 +33,7 @@ struct KindRow {
     bool lightActive;
     float drag;
     const char* trailer;  // "kept", "destroyed" or "" (no trailer)
+    float mass = 1400;    // the rigid body's mass taken at start (a parked car gets its catalogue mass)
 };
 
 std::ostream& operator<<(std::ostream& o, const KindRow& r) { return o << r.kind; }
@@ -55,14 +56,14 @@ const KindRow kRows[] = {
     {"traffic_car", {.traffic = true, .fuelSlot = false}, FreeDrive(), false,
      "CreateFirstMat", "", "", "", "", "",
      "SetCollider", "Untagged", true, true, true, 0, ""},
-    {"parked_car_of_a_level", {}, Level(), false,
-     "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank", "CreateParkingTriggers SetUnUsedCar createCarShadow",
+    {"parked_car_of_a_level", {.vehicle = true}, Level(), false,
+     "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank", "CreateParkingTriggers createCarShadow",
      "", "", "", "",
-     "SetCollider", "Car", true, false, true, 0, ""},
-    {"parked_car_at_low_quality", {}, {.buildIndex = 5, .level = true, .quality = 0}, false,
+     "SetCollider", "Car", true, false, true, 0, "", 1050},
+    {"parked_car_at_low_quality", {.vehicle = true}, {.buildIndex = 5, .level = true, .quality = 0}, false,
      "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank",
-     "CreateParkingTriggers ShowLowInterior SetUnUsedCar createCarShadow", "", "", "", "",
-     "SetCollider", "Car", true, false, true, 0, ""},
+     "CreateParkingTriggers createCarShadow", "", "", "", "",
+     "SetCollider", "Car", true, false, true, 0, "", 1050},
     {"other_players_online_car", {.carId = 0}, OnlineFreeDrive(), false,
      "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank", "CreateParkingTriggers createCarShadow",
      "", "", "", "",
@@ -135,7 +136,7 @@ TEST_P(CarKinds, PreparesByKindAtCreationStartAndTimedSteps) {
     EXPECT_EQ(car->Find("ParkTronic")->activeSelf(), row.parkTronicActive);
     EXPECT_EQ(car->Find("lamp")->activeSelf(), row.lightActive);
     EXPECT_FLOAT_EQ(car->GetComponent<engine::Rigidbody>()->drag(), row.drag);
-    EXPECT_FLOAT_EQ(cd->mass, 1400);
+    EXPECT_FLOAT_EQ(cd->mass, row.mass) << "a parked car is set up (catalogue mass) before the mass is taken";
     EXPECT_EQ(cd->rigidbody.get(), car->GetComponent<engine::Rigidbody>());
     if (!traffic) {
         EXPECT_EQ(cd->FuelSlotPosition.get(), car->transform().Find("fuel slot"));

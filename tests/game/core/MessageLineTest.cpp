@@ -68,6 +68,13 @@ TEST(MessageLine, TypesOutOnlyOnTheDrivingHud) {
     V::mainController->SetMessage("Tank is full", 3);
     EXPECT_TRUE(typewriter->isActive());
     EXPECT_NE(game.label->visibleText(), "Tank is full") << "typed out from its first character";
+    // A menu opens while that message is still typing: the next one shows whole.
+    V::MenuIndex = 2;
+    V::mainController->SetMessage("Not enough money", 3);
+    EXPECT_FALSE(typewriter->isActive());
+    EXPECT_EQ(game.label->visibleText(), "Not enough money");
+    game.eng->Step(1);
+    EXPECT_EQ(game.label->visibleText(), "Not enough money");
 }
 
 TEST(MessageLine, PlayersListTitleShowsTheMessageAndTurnsBack) {

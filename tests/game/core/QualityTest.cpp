@@ -16,6 +16,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
 #include "engine/ui/Toggle.h"
+#include "game/cars/CarDatas.h"
 #include "game/core/FPSDisplay2.h"
 #include "game/core/MainController.h"
 #include "game/core/MatsForChange.h"
@@ -98,6 +99,37 @@ TEST(QualityLevels, LevelSceneSettingsPerLevel) {
         EXPECT_EQ(root->HQ_button->value(), c.level == 2);
         EXPECT_FALSE(Prefs::HasKey("quality")) << "applied without saving";
     }
+}
+
+TEST(QualityLevels, InteriorOfThePlayersCarFollowsTheLevel) {
+    struct Case {
+        int level, camIndex;
+        bool detailedBefore, detailedAfter;
+    } cases[] = {
+        {0, 1, true, false},  // low: the simple interior
+        {0, 0, true, true},   // except in the driver's-seat view
+        {1, 1, false, true},  // normal and high: the detailed interior again
+        {2, 0, false, true},
+    };
+    GameFixture game;
+    ASSERT_NE(game.Enter(testgame::kLevelScene), nullptr);
+    auto* car = engine::CreateObject("player car");
+    auto* detailed = engine::CreateObject("detailed interior");
+    auto* simple = engine::CreateObject("simple interior");
+    auto* datas = car->AddComponent<CarDatas>();
+    datas->Interior = detailed;
+    datas->initialInterier = simple;
+    V::car = car;
+    for (auto c : cases) {
+        detailed->SetActive(c.detailedBefore);
+        simple->SetActive(!c.detailedBefore);
+        V::CurrentCamIndex = c.camIndex;
+        V::mainController->ApplyQuality(c.level, false);
+        EXPECT_EQ(detailed->activeSelf(), c.detailedAfter) << "level " << c.level << ", camera " << c.camIndex;
+        EXPECT_EQ(simple->activeSelf(), !c.detailedAfter) << "level " << c.level << ", camera " << c.camIndex;
+    }
+    V::car = nullptr;
+    V::CurrentCamIndex = 0;
 }
 
 TEST(QualityLevels, MainMenuVariantsAndNativeResolutionBelow1700) {

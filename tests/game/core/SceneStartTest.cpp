@@ -104,6 +104,7 @@ TEST(SceneStart, MainMenuRunsItsStepsInOrder) {
             check(V::isMainMenu && V::CurrentCamIndex == 1 && V::roomPassword == -1, "menu flags before screen 12");
             check(V::mainController->GetComponent<RemoteTuningVariables>(), "remote settings added before");
             check(V::mainController->CarOrder.size() == 95, "shop order first");
+            check(Prefs::GetInt("LastCarId", 0) == 50, "car numbers migrate after the loading screen opens");
         } else if (line.find("car to show") != std::string::npos) {
             check(Prefs::GetInt("LastCarId", 0) == 118, "migration before the owned cars");
         } else if (line.find("level list of") != std::string::npos) {

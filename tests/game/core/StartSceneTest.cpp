@@ -7,8 +7,10 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scenes.h"
+#include "game/core/OpenMainMenu.h"
 #include "game/core/SetStaticData.h"
 #include "game/core/V.h"
+#include "game/online/OnlineConnection.h"
 
 using engine::DeviceProfile;
 
@@ -40,6 +42,23 @@ TEST(StartScene, MainMenuLoadsByDeviceMemory) {
         EXPECT_EQ(engine::QualitySettings::masterTextureLimit(), c.textureLimit) << c.memoryMB << " MB";
         EXPECT_EQ(eng->scenes().activeSceneBuildIndex(), 1);
         EXPECT_TRUE(V::setStaticData) << "the menu's own holder registered";
+    }
+}
+
+TEST(StartScene, OpenMainDropsTheConnectionAndReturnsToTheStartScene) {
+    for (bool connected : {false, true}) {
+        testsupport::TestEngine eng(0.02f);
+        ASSERT_NE(eng->scenes().LoadSceneNow(13), nullptr);
+        auto& online = eng->system<OnlineConnection>();
+        online.SetConnected(connected);
+        int loaded = -1;
+        eng->scenes().AddSceneLoaded([&](engine::Scene& s, engine::LoadSceneMode) {
+            if (loaded < 0) loaded = s.buildIndex();
+        });
+        engine::CreateObject("back button")->AddComponent<OpenMainMenu>()->OpenMain();
+        EXPECT_FALSE(online.IsConnected());
+        eng->Step(1);
+        EXPECT_EQ(loaded, 0) << (connected ? "online" : "offline");
     }
 }
 

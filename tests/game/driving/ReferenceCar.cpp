@@ -1,11 +1,13 @@
 #include "ReferenceCar.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/driving/AerodynamicResistance.h"
 #include "game/driving/Arcader.h"
@@ -26,10 +28,9 @@ void ScriptedController::GetInput(float& throttleInput, float& brakeInput, float
     handbrakeInput = in.handbrake;
     clutchInput = in.clutch;
     startEngineInput = in.startEngine;
-    if (gearRequest >= 0) {
-        targetGear = gearRequest;
-        gearRequest = -1;
-    }
+    // A requested gear is asked for until the gearbox is in it.
+    if (gearRequest >= 0 && drivetrain && drivetrain->gear == gearRequest) gearRequest = -1;
+    if (gearRequest >= 0) targetGear = gearRequest;
 }
 
 namespace refcar {
@@ -84,7 +85,7 @@ Car Spawn(const engine::Vec3& position, const engine::Quat& rotation) {
     for (int i = 0; i < 4; ++i) {
         engine::SceneObject* w = Child(*root, places[i].name, {places[i].x, kWheelY, places[i].z});
         wheels[i] = w->AddComponent<Wheel>();
-        wheels[i]->radius = 0.34f;
+        wheels[i]->radius = kWheelRadius;
         wheels[i]->width = 0.22f;
     }
 
@@ -110,6 +111,7 @@ Car Spawn(const engine::Vec3& position, const engine::Quat& rotation) {
     root->AddComponent<PhysicMaterials>();
     auto* dynamics = root->AddComponent<CarDynamics>();
     auto* drivetrain = root->AddComponent<Drivetrain>();
+    drivetrain->transmission = Drivetrain::Transmissions::AWD;
     auto* drag = root->AddComponent<AerodynamicResistance>();
     auto* arcader = root->AddComponent<Arcader>();
     auto* driver = root->AddComponent<ScriptedController>();
@@ -134,12 +136,25 @@ Car Spawn(const engine::Vec3& position, const engine::Quat& rotation) {
 }
 
 engine::SceneObject* MakeGround(const std::string& material, float pitchDegrees, float rollDegrees) {
+    // A flat static triangle mesh of 100 m squares (ray casts against one huge box
+    // lose precision).
+    constexpr int kQuads = 40;
+    constexpr float kSide = 4000.f;
+    std::vector<engine::Vec3> vertices;
+    std::vector<int> triangles;
+    for (int j = 0; j <= kQuads; ++j)
+        for (int i = 0; i <= kQuads; ++i)
+            vertices.push_back({-kSide / 2 + i * kSide / kQuads, 0, -kSide / 2 + j * kSide / kQuads});
+    for (int j = 0; j < kQuads; ++j)
+        for (int i = 0; i < kQuads; ++i) {
+            const int a = j * (kQuads + 1) + i, b = a + 1, c = a + kQuads + 1, d = c + 1;
+            triangles.insert(triangles.end(), {a, c, b, b, c, d});
+        }
     engine::SceneObject* ground = engine::CreateObject("Ground");
     ground->transform().SetRotation(engine::QuatFromEuler({-pitchDegrees, 0, rollDegrees}));
-    auto* box = ground->AddComponent<engine::BoxCollider>();
-    box->SetSize({4000, 2, 4000});
-    box->SetCenter({0, -1, 0});
-    box->SetMaterial(material);
+    auto* mesh = ground->AddComponent<engine::MeshCollider>();
+    mesh->SetMesh(std::move(vertices), std::move(triangles));
+    mesh->SetMaterial(material);
     return ground;
 }
 

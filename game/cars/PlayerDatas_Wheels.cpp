@@ -1,0 +1,249 @@
+// Rim fitting: every wheel's visible rim is replaced by rim model "w" + number,
+// with a brake rotor, one shared reflective rim material coloured from the stored
+// rim colours, mirrored wheel positions per axle and a cheaper far-away rim; then
+// rims, rotors and physics wheels are sized from the car's wheel size and tyre
+// width value.
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/math/Random.h"
+#include "engine/render/LODGroup.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/ResourceStore.h"
+#include "game/cars/CarDatas.h"
+#include "game/cars/CarPrefs.h"
+#include "game/cars/CarResources.h"
+#include "game/cars/WheelParts.h"
+#include "game/core/PlayerDatas.h"
+#include "game/core/V.h"
+#include "game/driving/Axles.h"
+#include "game/driving/Wheel.h"
+
+namespace {
+
+constexpr const char* kRimShader = "Legacy Shaders/Reflective/Diffuse";
+constexpr const char* kLowRimShader = "Legacy Shaders/Transparent/VertexLit";
+constexpr int kRimLayer = 16;
+constexpr int kRandomRimLast = 48;  // a rim chosen for a car with none stored
+const engine::Vec3 kRotorOffset{-0.04f, 0, 0};
+const engine::Vec3 kRotorTurn{90, 180, 0};
+const engine::Vec3 kLowRimTurn{0, 180, 0};
+constexpr float kLodDetailed = 0.015f;
+constexpr float kLodLow = 0.002f;
+constexpr float kMaxRimWidth = 1.2f;
+constexpr float kWheelRadius = 0.34f;
+constexpr float kRimRadius = 0.25f;
+constexpr float kTyreWidthBase = 0.305f;
+
+engine::SceneObject* Spawn(const engine::SceneObject& templ) {
+    return engine::Instantiate(templ, engine::Vec3{0, 0, 0}, engine::Quat{1, 0, 0, 0});
+}
+
+engine::MeshRenderer* RendererOfChild(engine::SceneObject& o, int index) {
+    engine::Transform* child = o.transform().GetChild(index);
+    return child ? child->gameObject().GetComponent<engine::MeshRenderer>() : nullptr;
+}
+
+// The wheel objects of the car in the order the sizes are set: rear left, rear
+// right, front left, front right.
+std::vector<Wheel*> SizingOrder(Axles& axles) {
+    return {axles.rearAxle.leftWheel.get(), axles.rearAxle.rightWheel.get(), axles.frontAxle.leftWheel.get(),
+            axles.frontAxle.rightWheel.get()};
+}
+
+} // namespace
+
+void PlayerDatas::SetWheel(engine::SceneObject& carInput, int WheelId) {
+    auto* carDatas = carInput.GetComponent<CarDatas>();
+    auto* axles = carInput.GetComponent<Axles>();
+    if (!carDatas || !axles) {
+        engine::Log::Error("PlayerDatas: SetWheel: \"", carInput.name(), "\" lacks its per-car component or axles");
+        return;
+    }
+    // 1. Trucks keep the wheels of their model.
+    if (carDatas->isTruck) return;
+    // 2. The stored rim of the player's current car; a random one is not stored.
+    if (WheelId == -1)
+        WheelId = CarPrefs::GetInt(CarPrefs::wheelToSet, V::carId,
+                                   engine::Engine::Current().random().Range(0, kRandomRimLast));
+
+    CarResources::Ensure();
+    auto& store = engine::Engine::Current().resources();
+    const std::string rimPath = "w" + std::to_string(WheelId);
+    const std::string lowPath = "WheelLow/wheelLow " + std::to_string(WheelId);
+    engine::SceneObject* rimTemplate = store.Load(rimPath);
+    engine::SceneObject* rotorTemplate = store.Load("rotorr");
+    const bool withLod = !V::iOSPlayer;
+    if (!rimTemplate || !rotorTemplate || (withLod && !store.Exists(lowPath))) {
+        engine::Log::Error("PlayerDatas: SetWheel: rim ", WheelId, " of \"", carInput.name(),
+                           "\" has no model (\"", rimPath, "\", \"rotorr\", \"", lowPath, "\"); rims left as they are");
+        return;
+    }
+
+    std::shared_ptr<engine::Material> shared, low;
+    // 3. Front axle, then rear axle, each wheel in the axle's order (left first).
+    for (Axle* axle : {&axles->frontAxle, &axles->rearAxle}) {
+        engine::Vec3 reference{0, 0, 0};
+        for (const engine::Ref<Wheel>& ref : axle->wheels) {
+            Wheel* wheel = ref.get();
+            if (!wheel) continue;
+            engine::Transform& wt = wheel->transform();
+            // 3.1 The axle's wheels mirror its first wheel's position.
+            if (reference == engine::Vec3{0, 0, 0}) reference = wt.localPosition();
+            else wt.SetLocalPosition({-reference.x, wt.localPosition().y, reference.z});
+            // 3.2 The old rim (and the old rotor, which the new one replaces).
+            float s = 1;
+            if (engine::Transform* old = wt.Find("w")) {
+                s = old->localScale().x;
+                engine::Destroy(&old->gameObject());
+            }
+            engine::Transform* oldRotor = WheelParts::CaliperModel(*wheel);
+            // 3.3 The new rim and its rotor.
+            engine::SceneObject* rim = Spawn(*rimTemplate);
+            rim->transform().SetParent(&wt, true);
+            engine::SceneObject* rotor = Spawn(*rotorTemplate);
+            rotor->transform().SetParent(&rim->transform(), true);
+            rotor->transform().SetLocalPosition(kRotorOffset);
+            rotor->transform().SetRotation(engine::Quat{1, 0, 0, 0});
+            rotor->transform().SetParent(&wt, true);
+            if (oldRotor) engine::Destroy(&oldRotor->gameObject());
+            WheelParts::SetCaliperModel(*wheel, &rotor->transform());
+            WheelParts::SetModel(*wheel, &rim->transform());
+            // 3.4
+            rim->transform().SetLocalPosition({0, 0, 0});
+            rim->transform().SetLocalScale(carDatas->CarId == 14 ? engine::Vec3{1, 1, 1} : engine::Vec3{s, s, s});
+            rim->SetName("w");
+            // 3.5 One shared material for every rim of the car, and its low-detail copy.
+            engine::MeshRenderer* surface = RendererOfChild(*rim, 1);
+            if (!surface || !surface->sharedMaterial()) {
+                engine::Log::Error("PlayerDatas: SetWheel: rim ", WheelId, " has no surface renderer (child 1)");
+                continue;
+            }
+            if (!shared) {
+                shared = createWheelMat(*surface->sharedMaterial(), V::carId);
+                low = std::make_shared<engine::Material>(engine::Shader::Find(kLowRimShader), shared->name());
+                low->SetColor(shared->color());
+                const engine::Color reflect = shared->GetColor("_ReflectColor");
+                low->SetColor("_Emission", {reflect.r / 4, reflect.g / 4, reflect.b / 4, reflect.a / 4});
+            }
+            // 3.6
+            surface->SetSharedMaterial(shared);
+            surface->gameObject().SetLayer(kRimLayer);
+            surface->shadowCastingMode = engine::ShadowCastingMode::On;
+            surface->receiveShadows = true;
+            // 3.7-3.8 The left wheel's rim is turned round; the right wheel's rotor.
+            const bool left = axle->leftWheel.get() == wheel;
+            if (left) Rotate180(*rim);
+            SetLodWheel(*rim, *surface, !left, WheelId, low);
+            if (axle->rightWheel.get() == wheel) Rotate180Rotor(*rotor);
+        }
+    }
+    // 4.
+    carDatas->WheelId = WheelId;
+    carDatas->WheelMat = shared;
+    carDatas->WheelMatLod = low;
+    // 5.
+    SetWheelScale(carInput, -1, -1);
+}
+
+std::shared_ptr<engine::Material> PlayerDatas::createWheelMat(const engine::Material& mat, int carID) {
+    auto m = std::make_shared<engine::Material>(engine::Shader::Find(kRimShader), mat.name());
+    m->SetColor(GetColor(CarPrefs::RimColorKey(carID), mat.color()));
+    m->SetColor("_ReflectColor", GetColor(CarPrefs::Key(CarPrefs::WheelColorReflective, carID), {0.5f, 0.5f, 0.5f, 1}));
+    m->SetTexture("_Cube", V::skyCubemap);
+    m->SetFloat("_Shininess", 1);
+    m->SetMainTexture(mat.mainTexture());
+    return m;
+}
+
+void PlayerDatas::Rotate180(engine::SceneObject& parent) {
+    for (engine::Transform* child : parent.transform().children()) child->SetRotation(engine::Quat{1, 0, 0, 0});
+}
+
+void PlayerDatas::Rotate180Rotor(engine::SceneObject& parent) {
+    const engine::Quat turn = engine::QuatFromEuler(kRotorTurn);
+    for (engine::Transform* child : parent.transform().children()) child->SetRotation(turn);
+}
+
+void PlayerDatas::SetLodWheel(engine::SceneObject& newWheel, engine::MeshRenderer& WheelRimRenderer, bool rotate,
+                              int wheelID, const std::shared_ptr<engine::Material>& lowWheelMat) {
+    if (V::iOSPlayer) return;
+    auto& store = engine::Engine::Current().resources();
+    engine::SceneObject* lowTemplate = store.Load("WheelLow/wheelLow " + std::to_string(wheelID));
+    if (!lowTemplate) return;
+    auto* group = newWheel.AddComponent<engine::LODGroup>();
+    std::vector<engine::LOD> lods(2);
+    lods[0].screenRelativeTransitionHeight = kLodDetailed;
+    lods[0].renderers.push_back(&WheelRimRenderer);
+    if (engine::MeshRenderer* r = RendererOfChild(newWheel, 0)) lods[0].renderers.push_back(r);
+
+    engine::SceneObject* lowRim = Spawn(*lowTemplate);
+    auto* lowRenderer = lowRim->GetComponent<engine::MeshRenderer>();
+    if (lowWheelMat && lowRenderer) {
+        if (auto own = lowRenderer->sharedMaterial()) lowWheelMat->SetMainTexture(own->mainTexture());
+        lowRenderer->SetSharedMaterial(lowWheelMat);
+    }
+    lowRim->transform().SetParent(&newWheel.transform(), true);
+    lowRim->transform().SetLocalPosition({0, 0, 0});
+    lowRim->transform().SetLocalRotation(engine::QuatFromEuler(kLowRimTurn));
+    lowRim->transform().SetLocalScale({1, 1, 1});
+
+    lods[1].screenRelativeTransitionHeight = kLodLow;
+    if (lowRenderer) lods[1].renderers.push_back(lowRenderer);
+    if (engine::MeshRenderer* r = RendererOfChild(*lowRim, 0)) lods[1].renderers.push_back(r);
+    group->SetLODs(std::move(lods));
+    group->RecalculateBounds();
+    if (rotate) lowRim->transform().SetRotation(engine::Quat{1, 0, 0, 0});
+}
+
+void PlayerDatas::SetWheelScale(engine::SceneObject& carIntut, float WidthWheelFront, float WidthWheelRear) {
+    auto* carDatas = carIntut.GetComponent<CarDatas>();
+    auto* axles = carIntut.GetComponent<Axles>();
+    if (!carDatas || !axles) return;
+    if (carDatas->isTruck) return;
+    // 2. One width value for all four rims.
+    const float value = WidthWheelFront == -1
+                            ? CarPrefs::GetFloat(CarPrefs::GforwardGripFactor, V::carId,
+                                                 axles->rearAxle.forwardGripFactor)
+                            : WidthWheelRear;
+    // 3.
+    const float size = carDatas->sizeWheelScale;
+    const float width = std::max(std::min(value, kMaxRimWidth), size);
+    const float radius = std::max(size + 0.07f, 0.9f);
+    // 4.
+    for (Wheel* wheel : SizingOrder(*axles)) {
+        if (!wheel) continue;
+        wheel->transform().SetLocalScale({1, 1, 1});
+        if (wheel->model) wheel->model->SetLocalScale({width, radius, radius});
+        if (engine::Transform* rotor = WheelParts::CaliperModel(*wheel)) rotor->SetLocalScale({1, radius, radius});
+    }
+    // 5.
+    setWheelRadius(carIntut, radius);
+}
+
+void PlayerDatas::setWheelRadius(engine::SceneObject& car, float scale) {
+    auto* axles = car.GetComponent<Axles>();
+    if (!axles) return;
+    for (const engine::Ref<Wheel>& ref : axles->allWheels) {
+        if (Wheel* w = ref.get()) {
+            w->radius = kWheelRadius * scale;
+            w->rimRadius = kRimRadius * scale;
+        }
+    }
+    // Tyre width from each axle's left wheel's grip factor, over the width the
+    // car's model gives the wheel (not its current width, which earlier calls changed).
+    for (Axle* axle : {&axles->frontAxle, &axles->rearAxle}) {
+        Wheel* left = axle->leftWheel.get();
+        if (!left) continue;
+        const float g = left->forwardGripFactor - 1;
+        for (Wheel* w : {axle->leftWheel.get(), axle->rightWheel.get()}) {
+            if (!w) continue;
+            if (auto model = WheelParts::ModelWidth(car, *w)) w->width = g * *model + kTyreWidthBase;
+        }
+    }
+}
