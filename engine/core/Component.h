@@ -46,9 +46,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The base per-frame hooks only note that the type does not override them, so
+    // the frame loop skips that hook of this component from then on.
+    virtual void Update() { skipsUpdate_ = true; }
+    virtual void FixedUpdate() { skipsFixedUpdate_ = true; }
+    virtual void LateUpdate() { skipsLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& other) {}
@@ -91,6 +93,10 @@ private:
     bool awoken_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool started_ = false;
+    bool skipsUpdate_ = false;
+    bool skipsFixedUpdate_ = false;
+    bool skipsLateUpdate_ = false;
+    bool noHookSkip_ = false;  // for hooks that every component receives
     bool tornDown_ = false;       // OnDisable/OnDestroy have run; it is freed by whoever began that
     bool isTransform_ = false;
     int order_ = 0;

@@ -132,13 +132,13 @@ void Engine::RunFor(float seconds) {
     while (time_.realtimeSinceStartup < end && !quitRequested_) RunFrame();
 }
 
-template <class F> void Engine::ForEachLive(F&& f) {
+template <class F> void Engine::ForEachLive(bool Component::*skips, F&& f) {
     const size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
         auto& e = live_[i];
         if (!e.handle->object) continue;
         Component* c = e.component;
-        if (!c->isActiveAndEnabled()) continue;
+        if (c->*skips || !c->isActiveAndEnabled()) continue;
         f(c);
     }
 }
@@ -175,7 +175,7 @@ void Engine::RunFrame() {
         time_.time = time_.fixedTime;
         time_.deltaTime = float(fixedDt);
         time_.inFixedStep = true;
-        ForEachLive([](Component* c) { c->FixedUpdate(); });
+        ForEachLive(&Component::skipsFixedUpdate_, [](Component* c) { c->FixedUpdate(); });
         for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->PhysicsStep(float(fixedDt));
         time_.inFixedStep = false;
     }
@@ -183,10 +183,10 @@ void Engine::RunFrame() {
     time_.frameTime = frameEnd;
     time_.time = frameEnd;
     time_.deltaTime = dt;
-    ForEachLive([](Component* c) { c->Update(); });
+    ForEachLive(&Component::skipsUpdate_, [](Component* c) { c->Update(); });
     RunTimers();
     RunRoutines();
-    ForEachLive([](Component* c) { c->LateUpdate(); });
+    ForEachLive(&Component::skipsLateUpdate_, [](Component* c) { c->LateUpdate(); });
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->RenderCameras();
     EndOfFrame();
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndFrame();
@@ -385,14 +385,14 @@ void Engine::OnComponentEnabledChanged(Component& c) {
 }
 
 void Engine::SetPaused(bool paused) {
-    ForEachLive([paused](Component* c) { c->OnApplicationPause(paused); });
+    ForEachLive(&Component::noHookSkip_, [paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void Engine::Quit() {
     if (quitDone_) return;
     quitDone_ = true;
     quitRequested_ = true;
-    ForEachLive([](Component* c) { c->OnApplicationQuit(); });
+    ForEachLive(&Component::noHookSkip_, [](Component* c) { c->OnApplicationQuit(); });
     if (prefs_) prefs_->Save();
 }
 

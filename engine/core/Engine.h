@@ -142,7 +142,7 @@ private:
     void TearDownObject(SceneObject& obj);
     void FreeBatch(std::vector<SceneObject*>& batch, uint64_t id);
     void TearDownComponent(Component& c);
-    template <class F> void ForEachLive(F&& f);
+    template <class F> void ForEachLive(bool Component::*skips, F&& f);
 
     EngineOptions options_;
     TimeState time_;
