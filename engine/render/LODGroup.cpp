@@ -44,7 +44,8 @@ void LODGroup::RecalculateBounds() {
             const Bounds& b = filter->sharedMesh()->bounds();
             const Mat4 m = toLocal * r->transform().localToWorldMatrix();
             for (int corner = 0; corner < 8; ++corner) {
-                const Vec3 p = b.center + b.extents * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+                const Vec3 sign(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+                const Vec3 p = b.center + b.extents * sign;
                 const Vec3 q = Vec3(m * Vec4(p, 1.f));
                 lo = glm::min(lo, q);
                 hi = glm::max(hi, q);

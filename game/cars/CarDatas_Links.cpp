@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/cars/CarDatas.h"
-#include "game/cars/WheelParts.h"
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/Wheel.h"
@@ -64,8 +63,8 @@ void CarDatas::PutWheelModelsOnLayer(int layer) {
     for (Wheel* wheel : GetComponentsInChildren<Wheel>(true)) {
         if (wheel->model)
             for (engine::Transform* part : wheel->model->children()) part->gameObject().SetLayer(layer);
-        if (engine::Transform* caliper = WheelParts::CaliperModel(*wheel))
-            for (engine::Transform* part : caliper->children()) part->gameObject().SetLayer(layer);
+        if (wheel->caliperModelTransform)
+            for (engine::Transform* part : wheel->caliperModelTransform->children()) part->gameObject().SetLayer(layer);
     }
 }
 

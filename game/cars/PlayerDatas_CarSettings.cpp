@@ -44,11 +44,8 @@ CarController* TouchController(engine::SceneObject& car) {
     return car.GetComponent<CarController>();
 }
 
-// A wheel's sideways offset, read by the wheel visuals.
 void SetWheelOffset(Wheel* wheel, float offset) {
-    if (!wheel || offset == 0) return;
-    engine::Log::Debug("PlayerDatas: offsetWheel of \"", wheel->gameObject().name(), "\" (", offset,
-                       ") is not built yet");
+    if (wheel) wheel->offsetWheel = offset;
 }
 
 // The car sound's exhaust options and horn.

@@ -52,8 +52,10 @@ int ChooseRim(int carId, const CarDatas& carDatas) {
     int rim = CarPrefs::GetInt(CarPrefs::wheelToSet, carId, 0);
     if (rim != 0) return rim;
     rim = carDatas.stockRimID;
-    if (rim == 0)
-        rim = CarPrefs::GetInt(CarPrefs::wheelToSet, carId, engine::Engine::Current().random().Range(0, kRandomRimLast));
+    if (rim == 0) {
+        const int random = engine::Engine::Current().random().Range(0, kRandomRimLast);
+        rim = CarPrefs::GetInt(CarPrefs::wheelToSet, carId, random);
+    }
     CarPrefs::SetInt(CarPrefs::wheelToSet, carId, rim);
     return rim;
 }

@@ -4,6 +4,8 @@
 // rims, rotors and physics wheels are sized from the car's wheel size and tyre
 // width value.
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -18,7 +20,6 @@
 #include "game/cars/CarDatas.h"
 #include "game/cars/CarPrefs.h"
 #include "game/cars/CarResources.h"
-#include "game/cars/WheelParts.h"
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
 #include "game/driving/Axles.h"
@@ -54,6 +55,33 @@ engine::MeshRenderer* RendererOfChild(engine::SceneObject& o, int index) {
 std::vector<Wheel*> SizingOrder(Axles& axles) {
     return {axles.rearAxle.leftWheel.get(), axles.rearAxle.rightWheel.get(), axles.frontAxle.leftWheel.get(),
             axles.frontAxle.rightWheel.get()};
+}
+
+// The path of `t` below `root` ("FL", "axle/FL"); empty when it is not below it.
+std::string PathBelow(const engine::Transform& root, const engine::Transform& t) {
+    std::string path;
+    for (const engine::Transform* p = &t; p; p = p->parent()) {
+        if (p == &root) return path;
+        path = path.empty() ? p->gameObject().name() : p->gameObject().name() + "/" + path;
+    }
+    return {};
+}
+
+// The tyre width this wheel has in the car's model (its resource "car" + number);
+// nullopt (logged) when the model or the wheel in it cannot be found.
+std::optional<float> ModelWidth(const engine::SceneObject& car, const Wheel& wheel) {
+    auto* carDatas = car.GetComponent<CarDatas>();
+    const std::string path = PathBelow(car.transform(), wheel.transform());
+    engine::SceneObject* model =
+        carDatas ? engine::Engine::Current().resources().Load("car" + std::to_string(carDatas->CarId)) : nullptr;
+    engine::SceneObject* modelWheel = model && !path.empty() ? model->Find(path) : nullptr;
+    Wheel* w = modelWheel ? modelWheel->GetComponent<Wheel>() : nullptr;
+    if (!w) {
+        engine::Log::Warning("PlayerDatas: the model of \"", car.name(), "\" has no wheel \"", path,
+                             "\"; its tyre width stays ", wheel.width);
+        return std::nullopt;
+    }
+    return w->width;
 }
 
 } // namespace
@@ -102,7 +130,7 @@ void PlayerDatas::SetWheel(engine::SceneObject& carInput, int WheelId) {
                 s = old->localScale().x;
                 engine::Destroy(&old->gameObject());
             }
-            engine::Transform* oldRotor = WheelParts::CaliperModel(*wheel);
+            engine::SceneObject* oldRotor = wheel->caliperModel.get();
             // 3.3 The new rim and its rotor.
             engine::SceneObject* rim = Spawn(*rimTemplate);
             rim->transform().SetParent(&wt, true);
@@ -111,9 +139,11 @@ void PlayerDatas::SetWheel(engine::SceneObject& carInput, int WheelId) {
             rotor->transform().SetLocalPosition(kRotorOffset);
             rotor->transform().SetRotation(engine::Quat{1, 0, 0, 0});
             rotor->transform().SetParent(&wt, true);
-            if (oldRotor) engine::Destroy(&oldRotor->gameObject());
-            WheelParts::SetCaliperModel(*wheel, &rotor->transform());
-            WheelParts::SetModel(*wheel, &rim->transform());
+            if (oldRotor) engine::Destroy(oldRotor);
+            wheel->caliperModel = rotor;
+            wheel->modelTransform = &rim->transform();
+            wheel->caliperModelTransform = &rotor->transform();
+            wheel->model = &rim->transform();
             // 3.4
             rim->transform().SetLocalPosition({0, 0, 0});
             rim->transform().SetLocalScale(carDatas->CarId == 14 ? engine::Vec3{1, 1, 1} : engine::Vec3{s, s, s});
@@ -220,7 +250,7 @@ void PlayerDatas::SetWheelScale(engine::SceneObject& carIntut, float WidthWheelF
         if (!wheel) continue;
         wheel->transform().SetLocalScale({1, 1, 1});
         if (wheel->model) wheel->model->SetLocalScale({width, radius, radius});
-        if (engine::Transform* rotor = WheelParts::CaliperModel(*wheel)) rotor->SetLocalScale({1, radius, radius});
+        if (wheel->caliperModel) wheel->caliperModel->transform().SetLocalScale({1, radius, radius});
     }
     // 5.
     setWheelRadius(carIntut, radius);
@@ -243,7 +273,7 @@ void PlayerDatas::setWheelRadius(engine::SceneObject& car, float scale) {
         const float g = left->forwardGripFactor - 1;
         for (Wheel* w : {axle->leftWheel.get(), axle->rightWheel.get()}) {
             if (!w) continue;
-            if (auto model = WheelParts::ModelWidth(car, *w)) w->width = g * *model + kTyreWidthBase;
+            if (auto model = ModelWidth(car, *w)) w->width = g * *model + kTyreWidthBase;
         }
     }
 }

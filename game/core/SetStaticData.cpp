@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/kits/Localization.h"
 #include "engine/scene/FieldVisitor.h"
+#include "game/cars/CarResources.h"
 #include "game/core/V.h"
 
 // Registers in V before the scene controller of the same scene sets the scene up.
@@ -40,6 +41,8 @@ void SetStaticData::Fields(engine::FieldVisitor& f) {
 
 void SetStaticData::Awake() {
     V::setStaticData = this;
+    // The car resource families must exist before any scene object names a car prefab.
+    CarResources::Ensure();
     if (carLockSound) V::carLockSound = carLockSound;
     if (fuelFillingSound) V::fuelFillingSound = fuelFillingSound;
     // These are always overwritten, also with empty values.

@@ -32,6 +32,10 @@ constexpr float kRad2Deg = 57.2958f;
 void Wheel::Fields(engine::FieldVisitor& f) {
     f("wheelPos", wheelPos);
     f("model", model);
+    f("modelTransform", modelTransform);
+    f("caliperModel", caliperModel);
+    f("caliperModelTransform", caliperModelTransform);
+    f("offsetWheel", offsetWheel);
     f("radius", radius);
     f("rimRadius", rimRadius);
     f("width", width);

@@ -15,6 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/math/Vec.h"
 #include "engine/physics/RaycastHit.h"
 #include "game/driving/TireParameters.h"
@@ -43,6 +44,11 @@ public:
     engine::Ref<engine::Rigidbody> body;
     engine::Ref<engine::Transform> model;  // the visual wheel, child "w"; forces act at its position
     bool isPowered = false;
+    // The fitted rim and brake rotor (set by rim fitting; turned by the wheel visuals).
+    engine::Ref<engine::Transform> modelTransform;
+    engine::Ref<engine::SceneObject> caliperModel;
+    engine::Ref<engine::Transform> caliperModelTransform;
+    float offsetWheel = 0;                 // sideways offset of the visual wheel (m), from the car's settings
 
     // ---- Size and mass.
     float radius = 0.34f;

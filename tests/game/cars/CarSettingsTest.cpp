@@ -10,6 +10,7 @@
 #include "game/cars/CarPrefs.h"
 #include "game/driving/Arcader.h"
 #include "game/driving/Axles.h"
+#include "game/driving/Wheel.h"
 
 using engine::Prefs;
 
@@ -249,4 +250,19 @@ TEST(CarSettings, LevelScenesSixAndSevenSetTheirOwnHandling) {
         EXPECT_TRUE(driver->ABS);
         EXPECT_EQ(car.GetComponent<Arcader>()->enabled(), c.aids);
     }
+}
+
+TEST(CarSettings, WheelOffsetsLeftNegative) {
+    testsupport::TestEngine eng;
+    assembly::EnterScene(assembly::PlainScene());
+    CarResources::Ensure();
+    engine::SceneObject& car = MakeCar(13);
+    Prefs::SetFloat(CarPrefs::Key(CarPrefs::FOffset, 13), 0.05f);
+    V::carId = 13;
+    PlayerDatas::LoadCarSettings(car);
+    auto& a = *car.GetComponent<Axles>();
+    EXPECT_FLOAT_EQ(a.frontAxle.leftWheel->offsetWheel, -0.05f);
+    EXPECT_FLOAT_EQ(a.frontAxle.rightWheel->offsetWheel, 0.05f);
+    EXPECT_FLOAT_EQ(a.rearAxle.leftWheel->offsetWheel, 0);
+    EXPECT_FLOAT_EQ(a.rearAxle.rightWheel->offsetWheel, 0);
 }

@@ -12,7 +12,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Instantiate.h"
 #include "game/cars/CarPrefs.h"
-#include "game/cars/WheelParts.h"
 #include "game/driving/Axles.h"
 #include "game/driving/Wheel.h"
 
@@ -89,6 +88,11 @@ TEST(Rims, W12OnFourWheelsWithOneSharedMaterialAndMirroredPositions) {
         for (auto* child : wheel->transform().children())
             if (child->gameObject().name() == "rotorr(Clone)" && !child->gameObject().isDestroying()) ++rotors;
         EXPECT_EQ(rotors, 1);
+        EXPECT_EQ(wheel->modelTransform.get(), rim);
+        ASSERT_TRUE(wheel->caliperModel);
+        EXPECT_EQ(wheel->caliperModel->name(), "rotorr(Clone)");
+        EXPECT_EQ(wheel->caliperModelTransform.get(), &wheel->caliperModel->transform());
+        EXPECT_EQ(wheel->caliperModel->transform().parent(), &wheel->transform());
         auto* lod = rim->gameObject().GetComponent<engine::LODGroup>();
         ASSERT_TRUE(lod);
         ASSERT_EQ(lod->lodCount(), 2);
@@ -109,7 +113,7 @@ TEST(Rims, W12OnFourWheelsWithOneSharedMaterialAndMirroredPositions) {
         EXPECT_FALSE(Identity(right->model->Find("rim")->rotation()));
     const engine::Quat rotorTurn = engine::QuatFromEuler({90, 180, 0});
     for (Wheel* right : {w[1], w[3]})
-        for (auto* part : WheelParts::CaliperModel(*right)->children())
+        for (auto* part : right->caliperModelTransform->children())
             EXPECT_NEAR(std::abs(glm::dot(part->rotation(), rotorTurn)), 1, 1e-5f);
 }
 
@@ -135,7 +139,7 @@ TEST(Rims, SizesFromTheWheelSizeAndTheStoredWidth) {
         PlayerDatas::SetWheelScale(car, -1, -1);
         for (Wheel* w : Wheels(car)) {
             ExpectNear(w->model->localScale(), c.rim, "rim");
-            ExpectNear(WheelParts::CaliperModel(*w)->localScale(), c.rotor, "rotor");
+            ExpectNear(w->caliperModelTransform->localScale(), c.rotor, "rotor");
             EXPECT_EQ(w->transform().localScale(), engine::Vec3(1));
             EXPECT_NEAR(w->radius, c.radius, 1e-4f);
             EXPECT_NEAR(w->rimRadius, c.rimRadius, 1e-4f);
@@ -221,6 +225,6 @@ TEST(Rims, RimAndRotorPartsGoOnTheWheelLayerOneSecondAfterStart) {
     eng->RunFor(1.1f);
     for (Wheel* w : Wheels(*V::car)) {
         for (auto* part : w->model->children()) EXPECT_EQ(part->gameObject().layer(), 16) << part->gameObject().name();
-        for (auto* part : WheelParts::CaliperModel(*w)->children()) EXPECT_EQ(part->gameObject().layer(), 16);
+        for (auto* part : w->caliperModelTransform->children()) EXPECT_EQ(part->gameObject().layer(), 16);
     }
 }
