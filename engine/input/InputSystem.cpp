@@ -271,20 +271,20 @@ bool InputSystem::GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && mous
 
 // ---- Axes and buttons ----
 
-void InputSystem::DefineAxis(const std::string& name, AxisSpec spec) { axes_[name] = Axis{std::move(spec)}; }
+void InputSystem::DefineAxis(const std::string& name, AxisSpec def) { axes_[name] = Axis{std::move(def)}; }
 void InputSystem::DefineButton(const std::string& name, std::vector<KeyCode> keys) { buttons_[name] = std::move(keys); }
 bool InputSystem::HasAxis(const std::string& name) const { return axes_.count(name) > 0; }
 
-float InputSystem::RawKeyAxis(const AxisSpec& spec) const {
+float InputSystem::RawKeyAxis(const AxisSpec& def) const {
     auto any = [this](const std::vector<KeyCode>& keys) {
         return std::any_of(keys.begin(), keys.end(), [this](KeyCode k) { return GetKey(k); });
     };
-    return (any(spec.positive) ? 1.f : 0.f) - (any(spec.negative) ? 1.f : 0.f);
+    return (any(def.positive) ? 1.f : 0.f) - (any(def.negative) ? 1.f : 0.f);
 }
 
 void InputSystem::UpdateAxes(float dt) {
     for (auto& [name, axis] : axes_) {
-        const auto& s = axis.spec;
+        const auto& s = axis.def;
         switch (s.source) {
         case AxisSpec::Source::MouseX: axis.raw = axis.value = mouseDelta_.x * s.scale; break;
         case AxisSpec::Source::MouseY: axis.raw = axis.value = mouseDelta_.y * s.scale; break;
@@ -330,8 +330,8 @@ float InputSystem::GetAxisRaw(const std::string& name) const {
 template <class F> bool InputSystem::ButtonCheck(const std::string& name, F&& pred) const {
     auto any = [&pred](const std::vector<KeyCode>& keys) { return std::any_of(keys.begin(), keys.end(), pred); };
     if (auto it = buttons_.find(name); it != buttons_.end()) return any(it->second);
-    if (auto it = axes_.find(name); it != axes_.end() && it->second.spec.source == AxisSpec::Source::Keys)
-        return any(it->second.spec.positive) || any(it->second.spec.negative);
+    if (auto it = axes_.find(name); it != axes_.end() && it->second.def.source == AxisSpec::Source::Keys)
+        return any(it->second.def.positive) || any(it->second.def.negative);
     WarnUnknown("button", name);
     return false;
 }

@@ -99,7 +99,7 @@ public:
     // "Vertical" (down/up arrows, S/W), "Mouse X", "Mouse Y", "Mouse ScrollWheel";
     // buttons "Submit" (Return), "Cancel" (Escape). Unknown names give 0 / false
     // and one log line per name.
-    void DefineAxis(const std::string& name, AxisSpec spec);
+    void DefineAxis(const std::string& name, AxisSpec def);
     void DefineButton(const std::string& name, std::vector<KeyCode> keys);
     bool HasAxis(const std::string& name) const;
     float GetAxis(const std::string& name) const;
@@ -124,14 +124,14 @@ private:
         bool down = false;
     };
     struct Axis {
-        AxisSpec spec;
+        AxisSpec def;
         float value = 0;
         float raw = 0;
     };
     void Queue(Event e) { queue_.push_back(std::move(e)); }
     void Apply(const Event& e);
     void UpdateAxes(float dt);
-    float RawKeyAxis(const AxisSpec& spec) const;
+    float RawKeyAxis(const AxisSpec& def) const;
     const Axis* FindAxis(const std::string& name) const;
     void WarnUnknown(const std::string& what, const std::string& name) const;
     template <class F> bool ButtonCheck(const std::string& name, F&& pred) const;
