@@ -334,24 +334,23 @@ bool DecodeViewId(std::span<const uint8_t> p, MsgType type, uint32_t& viewId) {
     return Open(r, p, type) && r.u32(viewId) && Done(r);
 }
 
-void Encode(ByteWriter& w, const SetViewOptionMsg& m) {
-    Begin(w, MsgType::SetViewOption);
+// The request and its broadcast carry the same body under two message types.
+static void EncodeViewOption(ByteWriter& w, MsgType type, const SetViewOptionMsg& m) {
+    Begin(w, type);
     w.u32(m.viewId);
     w.u8(uint8_t(m.option));
 }
-bool Decode(std::span<const uint8_t> p, SetViewOptionMsg& m) {
+static bool DecodeViewOption(std::span<const uint8_t> p, MsgType type, SetViewOptionMsg& m) {
     ByteReader r;
-    return Open(r, p, MsgType::SetViewOption) && r.u32(m.viewId) && ReadOption(r, m.option) && Done(r);
+    return Open(r, p, type) && r.u32(m.viewId) && ReadOption(r, m.option) && Done(r);
 }
-
+void Encode(ByteWriter& w, const SetViewOptionMsg& m) { EncodeViewOption(w, MsgType::SetViewOption, m); }
+bool Decode(std::span<const uint8_t> p, SetViewOptionMsg& m) { return DecodeViewOption(p, MsgType::SetViewOption, m); }
 void EncodeViewOptionChanged(ByteWriter& w, const SetViewOptionMsg& m) {
-    Begin(w, MsgType::ViewOptionChanged);
-    w.u32(m.viewId);
-    w.u8(uint8_t(m.option));
+    EncodeViewOption(w, MsgType::ViewOptionChanged, m);
 }
 bool DecodeViewOptionChanged(std::span<const uint8_t> p, SetViewOptionMsg& m) {
-    ByteReader r;
-    return Open(r, p, MsgType::ViewOptionChanged) && r.u32(m.viewId) && ReadOption(r, m.option) && Done(r);
+    return DecodeViewOption(p, MsgType::ViewOptionChanged, m);
 }
 
 void Encode(ByteWriter& w, const RemoteCallMsg& m) {
