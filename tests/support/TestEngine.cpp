@@ -1,23 +1,10 @@
 #include "TestEngine.h"
 
-#include <atomic>
-#include <random>
-#include <unistd.h>
-
 namespace testsupport {
 
-std::filesystem::path MakeTempFolder(const std::string& prefix) {
-    static std::atomic<int> counter{0};
-    std::random_device rd;
-    auto dir = std::filesystem::temp_directory_path() /
-               (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                std::to_string(rd() % 100000));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 TestEngine::TestEngine(float frameTime, std::filesystem::path dataDir)
-    : dataDir_(dataDir.empty() ? MakeTempFolder() : dataDir), frameTime_(frameTime), ownsDir_(dataDir.empty()) {
+    : scratch_(dataDir.empty() ? std::make_unique<ScratchFolder>("gametest") : nullptr),
+      dataDir_(scratch_ ? scratch_->Path() : dataDir), frameTime_(frameTime) {
     Restart();
 }
 
@@ -30,12 +17,7 @@ void TestEngine::Restart() {
     engine_ = std::make_unique<engine::Engine>(o);
 }
 
-TestEngine::~TestEngine() {
-    engine_.reset();
-    if (ownsDir_) {
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-}
+// The engine goes first, flushing its preferences, then the scratch folder.
+TestEngine::~TestEngine() { engine_.reset(); }
 
 } // namespace testsupport

@@ -5,11 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "engine/core/Engine.h"
 
 namespace testsupport {
-
-std::filesystem::path MakeTempFolder(const std::string& prefix = "gametest");
 
 class TestEngine {
 public:
@@ -23,9 +22,9 @@ public:
     void Restart();
 
 private:
+    std::unique_ptr<ScratchFolder> scratch_;  // the data folder, when the test gave none
     std::filesystem::path dataDir_;
     float frameTime_;
-    bool ownsDir_;
     std::unique_ptr<engine::Engine> engine_;
 };
 
