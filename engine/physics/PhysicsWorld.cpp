@@ -40,6 +40,11 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
     return world_->Raycast(origin, direction, maxDistance, mask, triggers);
 }
 
+void PhysicsWorld::RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional<RaycastHit>> hits,
+                                uint32_t mask, QueryTriggers triggers) {
+    world_->RaycastBatch(rays, hits, mask, triggers);
+}
+
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                  uint32_t mask, QueryTriggers triggers) {
     return world_->RaycastAll(origin, direction, maxDistance, mask, triggers);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ class World;
 
 // Whether a query reports trigger colliders.
 enum class QueryTriggers { UseGlobal, Ignore, Collide };
+
+// One ray of a batch (PhysicsWorld::RaycastBatch).
+struct RayQuery {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, -1, 0};
+    float maxDistance = 0;
+};
 
 class PhysicsWorld : public EngineSystem {
 public:
@@ -71,6 +79,12 @@ public:
                                       uint32_t layerMask, QueryTriggers triggers);
     std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                        uint32_t layerMask, QueryTriggers triggers);
+    // Several rays with one mask: hits[i] gets what Raycast would give rays[i]. Rays
+    // that lie close together (the wheels of a car) share one search of the world,
+    // which costs much less than casting them one by one. `hits` must be at least as
+    // long as `rays`.
+    void RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional<RaycastHit>> hits,
+                      uint32_t layerMask, QueryTriggers triggers);
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers);
     std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
                                       uint32_t layerMask, QueryTriggers triggers);

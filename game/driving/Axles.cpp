@@ -68,4 +68,24 @@ void Axles::Start() {
     else if (!rearAxle.leftWheel) missing = "rear left";
     else if (!rearAxle.rightWheel) missing = "rear right";
     if (missing) engine::Log::Error("Veltrano: ", missing, " wheel not assigned  (", gameObject().name(), ")");
+    world_ = &engine::PhysicsWorld::Current();
+}
+
+void Axles::FixedUpdate() {
+    castWheels_.clear();
+    rays_.clear();
+    uint32_t mask = 0;
+    for (auto& ref : allWheels) {
+        Wheel* w = ref.get();
+        if (!w || !w->isActiveAndEnabled() || !w->Steps()) continue;
+        // One mask per search; a wheel with another one casts its own ray.
+        if (castWheels_.empty()) mask = w->layerMask;
+        else if (w->layerMask != mask) continue;
+        castWheels_.push_back(w);
+        rays_.push_back(w->SuspensionRay());
+    }
+    if (castWheels_.empty() || !world_) return;
+    hits_.resize(rays_.size());
+    world_->RaycastBatch(rays_, hits_, mask, engine::QueryTriggers::Ignore);
+    for (size_t i = 0; i < castWheels_.size(); ++i) castWheels_[i]->SetGroundHit(rays_[i], hits_[i]);
 }

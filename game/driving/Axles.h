@@ -3,10 +3,12 @@
 // game edits (catalogue, tuning, drift mode, online spawn data). The wheels take
 // these settings only when the body dynamics push them down (SetWheelsParams,
 // SetBrakes).
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/driving/CarDynamics.h"
 
 class Wheel;
@@ -49,4 +51,13 @@ public:
     void Fields(engine::FieldVisitor& f) override;
     void Awake() override;
     void Start() override;
+    // Casts the suspension rays of all the car's wheels in one search of the world;
+    // each wheel takes its hit from it when it steps.
+    void FixedUpdate() override;
+
+private:
+    engine::PhysicsWorld* world_ = nullptr;
+    std::vector<Wheel*> castWheels_;
+    std::vector<engine::RayQuery> rays_;
+    std::vector<std::optional<engine::RaycastHit>> hits_;
 };

@@ -80,6 +80,33 @@ float Wheel::InvFixedTimeStepScalar() const { return 1.f / FixedTimeStepScalar()
 
 float Wheel::Gravity() const { return world_ ? world_->gravity().y : engine::Physics::gravity().y; }
 
+bool Wheel::Steps() const { return world_ && body && CurrentDrivetrain(); }
+
+engine::Vec3 Wheel::UpAxis(const engine::Quat& rotation) const {
+    const engine::Vec3 wheelUp = rotation * engine::vec::Up;
+    return camber != 0 ? engine::AngleAxis(-camber, forwardNormal) * wheelUp : wheelUp;
+}
+
+engine::RayQuery Wheel::SuspensionRay() const {
+    const engine::Transform& t = transform();
+    return {t.position(), -UpAxis(t.rotation()), suspensionTravel + radiusLoaded};
+}
+
+void Wheel::SetGroundHit(const engine::RayQuery& ray, const std::optional<engine::RaycastHit>& hit) {
+    groundHit_.step = world_ ? world_->stepCount() : -1;
+    groundHit_.ray = ray;
+    groundHit_.hit = hit;
+}
+
+std::optional<engine::RaycastHit> Wheel::CastSuspensionRay(const engine::RayQuery& ray) {
+    if (!world_) return std::nullopt;
+    const GroundHit& g = groundHit_;
+    if (g.step == world_->stepCount() && g.ray.origin == ray.origin && g.ray.direction == ray.direction &&
+        g.ray.maxDistance == ray.maxDistance)
+        return g.hit;
+    return world_->Raycast(ray.origin, ray.direction, ray.maxDistance, layerMask, engine::QueryTriggers::Ignore);
+}
+
 void Wheel::Awake() {
     m_gripMaterial = gripMaterial;
     if (V::isMultiFree) OwnCarWheel = false;
@@ -234,8 +261,7 @@ void Wheel::FixedUpdate() {
     wheelForward_ = rotation * engine::vec::Forward;
     bodyVelocity_ = rb.velocity();
     velo = glm::length(bodyVelocity_) * 3.6f;
-    const engine::Vec3 wheelUp = rotation * engine::vec::Up;
-    up = camber != 0 ? engine::AngleAxis(-camber, forwardNormal) * wheelUp : wheelUp;
+    up = UpAxis(rotation);
 
     // 2. Motion and friction of this step.
     wheelVelo = rb.GetPointVelocity(pos);
@@ -253,9 +279,7 @@ void Wheel::FixedUpdate() {
     if (slipRatio_hat.empty()) CalculateIdealSlipRatioIdealSlipAngle(20);
 
     // 3. The ray along the suspension.
-    const float length = suspensionTravel + radiusLoaded;
-    std::optional<engine::RaycastHit> hit =
-        world_ ? world_->Raycast(pos, -up, length, layerMask, engine::QueryTriggers::Ignore) : std::nullopt;
+    std::optional<engine::RaycastHit> hit = CastSuspensionRay({pos, -up, suspensionTravel + radiusLoaded});
     // 4. In the air: the wheel spins free and slows by its friction.
     if (!hit) {
         InAir(dt);

@@ -11,12 +11,14 @@
 // slip angles, camber and steering lock, km/h for `velo`.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Vec.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "game/driving/TireParameters.h"
 #include "game/driving/WheelPos.h"
@@ -228,6 +230,16 @@ public:
         return (1.1f * ax + 1.f) * x / (2.f * (1.6f * ax + 1.1f * x * x) / 3.14159265358979f + 1.f);
     }
 
+    // Whether the wheel steps at all: it needs the car's body and a drivetrain.
+    bool Steps() const;
+    // This step's ray along the suspension: from the wheel down its up axis, as long
+    // as the travel and the loaded radius.
+    engine::RayQuery SuspensionRay() const;
+    // The ground found for this step's suspension ray by a search shared with the
+    // other wheels of the car. The wheel uses it only while its ray is still exactly
+    // that one in this same physics step; otherwise it casts its own.
+    void SetGroundHit(const engine::RayQuery& ray, const std::optional<engine::RaycastHit>& hit);
+
     // The pressure model is on: pressure set, enabled and no puncture.
     bool pressureModel() const { return pressure != 0 && tirePressureEnabled && !tirePuncture; }
     // Scale of the visual wheel's spin model: 1 / (parent scale y x own scale y).
@@ -246,6 +258,14 @@ private:
     Drivetrain* CurrentDrivetrain() const;
     float InvFixedTimeStepScalar() const;
     float Gravity() const;
+    // The wheel's up axis for a wheel rotation, tilted by the camber.
+    engine::Vec3 UpAxis(const engine::Quat& rotation) const;
+    std::optional<engine::RaycastHit> CastSuspensionRay(const engine::RayQuery& ray);
+    struct GroundHit {
+        int64_t step = -1;  // physics steps done when it was found
+        engine::RayQuery ray;
+        std::optional<engine::RaycastHit> hit;
+    } groundHit_;
     float scaleFactor_ = 1;
     float roadDistance_ = 0;          // hit distance of the last ray
     engine::Vec3 wheelRight_{1, 0, 0};   // this step's axes of the wheel object

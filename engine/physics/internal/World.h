@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ class World;
 struct BodyNode;
 struct ColliderNode;
 struct JointNode;
+struct PreparedRay;  // a checked ray of a query (WorldRays.cpp)
+struct ClosestRay;   // its nearest hit so far
 
 template <class T> void EraseValue(std::vector<T*>& v, T* x) {
     auto it = std::find(v.begin(), v.end(), x);
@@ -228,6 +231,8 @@ public:
                                       QueryTriggers triggers);
     std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
                                        QueryTriggers triggers);
+    void RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional<RaycastHit>> hits, uint32_t mask,
+                      QueryTriggers triggers);
     std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask,
                                    QueryTriggers triggers);
 
@@ -278,6 +283,11 @@ private:
     btTransform RelativePose(const ColliderNode& n, const BodyNode& b) const;
     bool NeedsShape(const ColliderNode& n, bool hullForConcave) const;
     void CaptureJoint(JointNode& j, Rigidbody& a, Rigidbody* b);
+
+    // ray casts (WorldRays.cpp)
+    void CastClosest(PreparedRay* rays, ClosestRay* results, size_t n);
+    void CastOnMesh(const btCollisionObject& object, const PreparedRay* rays, ClosestRay* results,
+                    const bool* meets, size_t n);
 
     // stepping (WorldStep.cpp)
     void SyncFromScene(float dt);
@@ -360,6 +370,16 @@ private:
     std::set<std::pair<uint64_t, uint64_t>> ignored_;
     std::map<std::string, PhysicMaterial> materials_;
     PhysicMaterial defaultMaterial_;
+
+    // Scratch of the shared ray search: objects whose bounds meet the rays' box and
+    // the triangles of one mesh inside it, in the mesh's frame.
+    struct RayTriangle {
+        btVector3 v[3];
+        btVector3 lo, hi;
+        int part = 0, index = 0;
+    };
+    std::vector<const btBroadphaseProxy*> rayObjects_;
+    std::vector<RayTriangle> rayTriangles_;
 
     // Events
     std::map<PairKey, PairState> pairs_;

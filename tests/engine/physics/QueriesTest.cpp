@@ -1,6 +1,10 @@
 // Ray casts and overlaps: layer masks, triggers, materials, compound bodies,
 // triangle hits with texture coordinates, and what the world looks like to them.
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <span>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -206,4 +210,90 @@ TEST_F(PhysicsTest, BoundsAndClosestPointsOfEachShape) {
     }
     EXPECT_NEAR(cc->bounds().max().z, 1.5f, 1e-4f);
     EXPECT_NEAR(cc->bounds().max().x, 20.5f, 1e-4f);
+}
+
+// A batch of rays must give each ray exactly what its own cast gives, whether the
+// rays are close enough to share one search of the world or not. The reference is
+// RaycastAll's nearest hit, which walks Bullet's own ray test.
+TEST_F(PhysicsTest, RayBatchGivesEachRayWhatItsOwnCastGives) {
+    // A bumpy ground mesh, turned and moved, with texture coordinates.
+    auto* ground = CreateObject("ground");
+    ground->transform().SetPosition({3, -0.5f, -2});
+    ground->transform().SetEulerAngles({4, 30, 0});
+    CollisionMesh m;
+    const int n = 24;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            m.vertices.push_back({float(i - n / 2), 0.3f * std::sin(float(i) * 1.3f) * std::cos(float(j) * 0.7f),
+                                  float(j - n / 2)});
+            m.uv.push_back({float(i) / n, float(j) / n});
+        }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            m.triangles.insert(m.triangles.end(), {a, c, b, b, c, d});
+        }
+    ASSERT_TRUE(ground->AddComponent<MeshCollider>()->SetMesh(m));
+    // A body of two boxes, one of them on layer 5; a trigger; a ball; a wall.
+    auto* car = CreateObject("car");
+    car->transform().SetPosition({0, 1, 0});
+    car->AddComponent<Rigidbody>()->SetUseGravity(false);
+    Box("chassis", {0, 1, 0}, {1.8f, 0.6f, 4}, 0, &car->transform());
+    Box("roof", {0, 1.6f, -0.3f}, {1.4f, 0.5f, 2}, 0, &car->transform())->SetLayer(5);
+    Box("zone", {2.5f, 0, 0}, {1, 3, 1})->GetComponent<BoxCollider>()->SetTrigger(true);
+    auto* ball = CreateObject("ball");
+    ball->transform().SetPosition({-2.5f, 0.2f, 1});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.6f);
+    Box("wall", {0, 0, 9}, {8, 4, 0.5f});
+    Steps(1);
+
+    std::vector<RayQuery> rays;
+    // Wheel-like rays under the car (from inside the chassis), and short rays around it.
+    for (float x : {-0.8f, 0.8f})
+        for (float z : {-1.3f, 1.3f}) rays.push_back({{x, 0.9f, z}, {0, -1, 0}, 2.f});
+    rays.push_back({{2.5f, 2, 0}, {0, -1, 0}, 4});         // through the trigger
+    rays.push_back({{-2.5f, 2, 1}, {0.1f, -1, 0}, 3});     // onto the ball
+    rays.push_back({{0, 3, -0.3f}, {0, -1, 0}, 5});        // onto the roof (layer 5)
+    rays.push_back({{1.1f, 1, 0.2f}, {-1, 0, 0}, 2});      // sideways into the chassis
+    rays.push_back({{0.3f, 0.6f, 0}, {0, -2, 0}, 0.05f});  // too short to reach anything
+    rays.push_back({{0, 5, 0}, {0, 0, 0}, 10});            // no direction
+    rays.push_back({{0, 5, 0}, {0, -1, 0}, 0});            // no length
+    // Far apart and long: these are searched one by one.
+    rays.push_back({{-40, 10, -30}, {1, -0.2f, 0.9f}, 100});
+    rays.push_back({{8, 1, 0}, {0, -1, 0}, 3});
+    rays.push_back({{0, 1, -20}, {0, 0, 1}, 60});           // along the ground to the wall
+    rays.push_back({{5, 40, 5}, {0, -1, 0}, 100});
+
+    auto& world = PhysicsWorld::Current();
+    for (auto [mask, triggers] : {std::pair{Physics::AllLayers, QueryTriggers::Ignore},
+                                  std::pair{~(1u << 5), QueryTriggers::Collide}}) {
+        std::vector<std::optional<RaycastHit>> hits(rays.size());
+        world.RaycastBatch(rays, hits, mask, triggers);
+        // The same rays split into cars' worth of four.
+        std::vector<std::optional<RaycastHit>> inFours(rays.size());
+        for (size_t i = 0; i < rays.size(); i += 4) {
+            const size_t k = std::min<size_t>(4, rays.size() - i);
+            world.RaycastBatch(std::span(rays).subspan(i, k), std::span(inFours).subspan(i, k), mask, triggers);
+        }
+        int hitCount = 0;
+        for (size_t i = 0; i < rays.size(); ++i) {
+            SCOPED_TRACE("ray " + std::to_string(i) + " mask " + std::to_string(mask));
+            const RayQuery& r = rays[i];
+            const auto all = world.RaycastAll(r.origin, r.direction, r.maxDistance, mask, triggers);
+            const auto single = world.Raycast(r.origin, r.direction, r.maxDistance, mask, triggers);
+            ASSERT_EQ(hits[i].has_value(), !all.empty());
+            ASSERT_EQ(single.has_value(), !all.empty());
+            ASSERT_EQ(inFours[i].has_value(), !all.empty());
+            if (all.empty()) continue;
+            ++hitCount;
+            for (const RaycastHit* h : std::array<const RaycastHit*, 3>{&*hits[i], &*single, &*inFours[i]}) {
+                EXPECT_EQ(h->collider, all[0].collider) << h->collider->gameObject().name();
+                EXPECT_NEAR(h->distance, all[0].distance, 1e-5f);
+                EXPECT_NEAR(glm::length(h->normal - all[0].normal), 0, 1e-5f);
+                EXPECT_EQ(h->triangleIndex, all[0].triangleIndex);
+                EXPECT_NEAR(glm::length(h->textureCoord - all[0].textureCoord), 0, 1e-5f);
+            }
+        }
+        EXPECT_EQ(hitCount, 12);
+    }
 }

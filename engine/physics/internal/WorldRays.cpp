@@ -1,0 +1,364 @@
+// Ray casts against the world as of the last step.
+//
+// Bullet's own ray test walks the broadphase and every triangle mesh's tree once
+// per ray. Rays that lie close together (a car's four wheel rays, a single short
+// ray) are cheaper searched together: one box around all of them picks the objects
+// from the broadphase and the triangles from each mesh's tree, and each ray is then
+// tested against that short list with Bullet's own triangle test. The hits are the
+// same as one Bullet ray test per ray; rays spread wide still go one by one.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/QueryFilter.h"
+#include "engine/physics/internal/World.h"
+
+namespace engine::physics_internal {
+
+constexpr float kMaxRayLength = 1e6f;
+// Rays are searched together while the box around them stays this small: half its
+// surface area in m² (a box on a ground mesh then holds few triangles).
+constexpr float kSharedSearchArea = 64.f;
+// Rays of a batch searched at once; longer batches go in groups of this size.
+constexpr size_t kGroup = 8;
+
+// Left unset until Prepare fills it: a batch makes a group of these per call.
+struct PreparedRay {
+    bool valid;
+    Vec3 origin, dir;
+    float dist;
+    btVector3 from, to, lo, hi;
+};
+
+struct Hit {
+    ColliderNode* node = nullptr;
+    const btCollisionObject* object = nullptr;
+    btScalar fraction = 1;
+    btVector3 normal{0, 0, 0};
+    int triangle = -1;
+};
+
+namespace {
+
+ColliderNode* ColliderOfRayHit(const btCollisionWorld::LocalRayResult& r) {
+    const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return World::ColliderAt(r.m_collisionObject, index);
+}
+
+Hit MakeHit(ColliderNode* n, const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
+    Hit h;
+    h.node = n;
+    h.object = r.m_collisionObject;
+    h.fraction = r.m_hitFraction;
+    h.normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    h.triangle = n->concave && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return h;
+}
+
+// A ray that starts inside a solid does not report it: Bullet reports such hits at
+// the very start with no usable normal.
+bool StartsInside(const btCollisionWorld::LocalRayResult& r) {
+    return r.m_hitFraction <= 0 && r.m_hitNormalLocal.fuzzyZero();
+}
+
+bool BoxesMeet(const btVector3& aLo, const btVector3& aHi, const btVector3& bLo, const btVector3& bHi) {
+    return aLo.x() <= bHi.x() && aHi.x() >= bLo.x() && aLo.y() <= bHi.y() && aHi.y() >= bLo.y() &&
+           aLo.z() <= bHi.z() && aHi.z() >= bLo.z();
+}
+
+} // namespace
+
+struct ClosestRay : btCollisionWorld::RayResultCallback {
+    ClosestRay() = default;
+    explicit ClosestRay(const QueryFilter& f) : filter(f) {}
+    QueryFilter filter;
+    Hit best;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        ColliderNode* n = ColliderOfRayHit(r);
+        if (!n || !filter.Accept(*n) || StartsInside(r) || r.m_hitFraction > m_closestHitFraction)
+            return m_closestHitFraction;
+        best = MakeHit(n, r, normalInWorldSpace);
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        return r.m_hitFraction;
+    }
+};
+
+namespace {
+
+struct AllRay : btCollisionWorld::RayResultCallback {
+    explicit AllRay(const QueryFilter& f) : filter(f) {}
+    QueryFilter filter;
+    std::vector<Hit> hits;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        ColliderNode* n = ColliderOfRayHit(r);
+        if (!n || !filter.Accept(*n) || StartsInside(r)) return m_closestHitFraction;
+        m_collisionObject = r.m_collisionObject;
+        for (auto& h : hits) {
+            if (h.node != n) continue;
+            if (r.m_hitFraction < h.fraction) h = MakeHit(n, r, normalInWorldSpace);
+            return m_closestHitFraction;
+        }
+        hits.push_back(MakeHit(n, r, normalInWorldSpace));
+        return m_closestHitFraction;
+    }
+};
+
+// Bullet's triangle test for one ray in a mesh's frame, reporting as Bullet's own
+// mesh ray test does: normal turned to world space, triangle index as shape info.
+struct MeshRay : btTriangleRaycastCallback {
+    btCollisionWorld::RayResultCallback& result;
+    const btCollisionObject& object;
+    MeshRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& r,
+            const btCollisionObject& o)
+        : btTriangleRaycastCallback(from, to, r.m_flags), result(r), object(o) {
+        m_hitFraction = r.m_closestHitFraction;
+    }
+    btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int triangle) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = part;
+        info.m_triangleIndex = triangle;
+        btCollisionWorld::LocalRayResult r(&object, &info, object.getWorldTransform().getBasis() * normalLocal, fraction);
+        return result.addSingleResult(r, true);
+    }
+};
+
+template <class Out> struct TriangleCollector : btTriangleCallback {
+    Out& out;
+    explicit TriangleCollector(Out& o) : out(o) {}
+    void processTriangle(btVector3* v, int part, int index) override {
+        auto& t = out.emplace_back();
+        t.v[0] = v[0];
+        t.v[1] = v[1];
+        t.v[2] = v[2];
+        t.lo = v[0];
+        t.lo.setMin(v[1]);
+        t.lo.setMin(v[2]);
+        t.hi = v[0];
+        t.hi.setMax(v[1]);
+        t.hi.setMax(v[2]);
+        t.part = part;
+        t.index = index;
+    }
+};
+
+struct ProxyCollector : btBroadphaseAabbCallback {
+    const QueryFilter& filter;
+    std::vector<const btBroadphaseProxy*>& out;
+    ProxyCollector(const QueryFilter& f, std::vector<const btBroadphaseProxy*>& o) : filter(f), out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (filter.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject))) out.push_back(proxy);
+        return true;
+    }
+};
+
+bool Prepare(const RayQuery& q, PreparedRay& r) {
+    r.valid = false;
+    if (!Finite(q.origin) || !Finite(q.direction) || std::isnan(q.maxDistance)) {
+        Log::Warning("physics: ray cast with a non-finite origin, direction or length refused");
+        return false;
+    }
+    const float len = glm::length(q.direction);
+    if (!(len > 1e-12f) || !(q.maxDistance > 0)) return false;
+    r.origin = q.origin;
+    r.dir = q.direction / len;
+    r.dist = std::min(q.maxDistance, kMaxRayLength);
+    r.from = ToBt(r.origin);
+    r.to = ToBt(r.origin + r.dir * r.dist);
+    r.lo = r.from;
+    r.lo.setMin(r.to);
+    r.hi = r.from;
+    r.hi.setMax(r.to);
+    r.valid = true;
+    return true;
+}
+
+// Barycentric weights and texture coordinate of a hit on a triangle mesh collider.
+void FillTriangle(RaycastHit& out, const ColliderNode& n, const btCollisionObject& object, int triangle) {
+    if (triangle < 0 || size_t(triangle) * 3 + 2 >= n.meshIndices.size()) return;
+    out.triangleIndex = triangle;
+    const btTransform& w = object.getWorldTransform();
+    int idx[3];
+    btVector3 v[3];
+    for (int k = 0; k < 3; ++k) {
+        idx[k] = n.meshIndices[size_t(triangle) * 3 + size_t(k)];
+        const btScalar* p = &n.meshVertices[size_t(idx[k]) * 3];
+        v[k] = w * btVector3(p[0], p[1], p[2]);
+    }
+    const btVector3 e0 = v[1] - v[0], e1 = v[2] - v[0], ep = ToBt(out.point) - v[0];
+    const btScalar d00 = e0.dot(e0), d01 = e0.dot(e1), d11 = e1.dot(e1), d20 = ep.dot(e0), d21 = ep.dot(e1);
+    const btScalar den = d00 * d11 - d01 * d01;
+    if (std::abs(den) < 1e-20f) return;
+    const float b1 = (d11 * d20 - d01 * d21) / den, b2 = (d00 * d21 - d01 * d20) / den;
+    out.barycentricCoordinate = {1 - b1 - b2, b1, b2};
+    const CollisionMesh* mesh = n.mesh();
+    if (mesh && mesh->uv.size() == mesh->vertices.size()) {
+        out.textureCoord = mesh->uv[size_t(idx[0])] * out.barycentricCoordinate.x +
+                           mesh->uv[size_t(idx[1])] * out.barycentricCoordinate.y +
+                           mesh->uv[size_t(idx[2])] * out.barycentricCoordinate.z;
+    }
+}
+
+RaycastHit ToRaycastHit(const Hit& hit, const Vec3& origin, const Vec3& dir, float dist) {
+    RaycastHit h;
+    h.distance = hit.fraction * dist;
+    h.point = origin + dir * h.distance;
+    h.normal = ToVec(hit.normal.fuzzyZero() ? -ToBt(dir) : hit.normal.normalized());
+    h.collider = hit.node->collider;
+    if (hit.triangle >= 0) FillTriangle(h, *hit.node, *hit.object, hit.triangle);
+    return h;
+}
+
+} // namespace
+
+void World::CastClosest(PreparedRay* rays, ClosestRay* results, size_t n) {
+    btVector3 lo(0, 0, 0), hi(0, 0, 0);
+    size_t valid = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!rays[i].valid) continue;
+        if (valid++ == 0) {
+            lo = rays[i].lo;
+            hi = rays[i].hi;
+        } else {
+            lo.setMin(rays[i].lo);
+            hi.setMax(rays[i].hi);
+        }
+    }
+    if (valid == 0) return;
+    const btVector3 e = hi - lo;
+    if (!(e.x() * e.y() + e.y() * e.z() + e.z() * e.x() <= kSharedSearchArea)) {
+        // Too far apart to share a search: each ray alone, or Bullet's walk along it.
+        if (valid > 1) {
+            for (size_t i = 0; i < n; ++i)
+                if (rays[i].valid) CastClosest(&rays[i], &results[i], 1);
+            return;
+        }
+        for (size_t i = 0; i < n; ++i)
+            if (rays[i].valid) dynamics_->rayTest(rays[i].from, rays[i].to, results[i]);
+        return;
+    }
+    rayObjects_.clear();
+    ProxyCollector collect(results[0].filter, rayObjects_);
+    broadphase_->aabbTest(lo, hi, collect);
+    for (const btBroadphaseProxy* proxy : rayObjects_) {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        std::array<bool, kGroup> meets{};
+        bool any = false;
+        for (size_t i = 0; i < n; ++i) {
+            meets[i] = rays[i].valid && results[i].m_closestHitFraction > 0 &&
+                       BoxesMeet(rays[i].lo, rays[i].hi, proxy->m_aabbMin, proxy->m_aabbMax);
+            any = any || meets[i];
+        }
+        if (!any) continue;
+        if (object->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            CastOnMesh(*object, rays, results, meets.data(), n);
+            continue;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (!meets[i]) continue;
+            btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
+            from.setOrigin(rays[i].from);
+            to.setOrigin(rays[i].to);
+            btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(),
+                                            results[i]);
+        }
+    }
+}
+
+void World::CastOnMesh(const btCollisionObject& object, const PreparedRay* rays, ClosestRay* results,
+                       const bool* meets, size_t n) {
+    // The rays in the mesh's frame, as Bullet's own mesh ray test puts them.
+    const btTransform toLocal = object.getWorldTransform().inverse();
+    std::array<btVector3, kGroup> from, to, lo, hi;
+    btVector3 boxLo(0, 0, 0), boxHi(0, 0, 0);
+    bool first = true;
+    for (size_t i = 0; i < n; ++i) {
+        if (!meets[i]) continue;
+        from[i] = toLocal * rays[i].from;
+        to[i] = toLocal * rays[i].to;
+        lo[i] = from[i];
+        lo[i].setMin(to[i]);
+        hi[i] = from[i];
+        hi[i].setMax(to[i]);
+        if (first) {
+            boxLo = lo[i];
+            boxHi = hi[i];
+            first = false;
+        } else {
+            boxLo.setMin(lo[i]);
+            boxHi.setMax(hi[i]);
+        }
+    }
+    rayTriangles_.clear();
+    TriangleCollector<std::vector<RayTriangle>> collect(rayTriangles_);
+    static_cast<const btBvhTriangleMeshShape*>(object.getCollisionShape())->processAllTriangles(&collect, boxLo, boxHi);
+    for (size_t i = 0; i < n; ++i) {
+        if (!meets[i]) continue;
+        MeshRay ray(from[i], to[i], results[i], object);
+        for (RayTriangle& t : rayTriangles_)
+            if (BoxesMeet(lo[i], hi[i], t.lo, t.hi)) ray.processTriangle(t.v, t.part, t.index);
+    }
+}
+
+std::optional<RaycastHit> World::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
+                                         QueryTriggers triggers) {
+    PreparedRay ray;
+    if (!Prepare({origin, direction, maxDistance}, ray)) return std::nullopt;
+    Flush();
+    ClosestRay cb(QueryFilter(mask, triggers, queriesHitTriggers));
+    CastClosest(&ray, &cb, 1);
+    if (!cb.best.node) return std::nullopt;
+    return ToRaycastHit(cb.best, ray.origin, ray.dir, ray.dist);
+}
+
+void World::RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional<RaycastHit>> hits, uint32_t mask,
+                         QueryTriggers triggers) {
+    if (hits.size() < rays.size()) {
+        Log::Error("physics: ray batch of ", rays.size(), " rays given room for ", hits.size(), " hits");
+        rays = rays.first(hits.size());
+    }
+    Flush();
+    const QueryFilter filter(mask, triggers, queriesHitTriggers);
+    for (size_t start = 0; start < rays.size(); start += kGroup) {
+        const size_t n = std::min(kGroup, rays.size() - start);
+        std::array<PreparedRay, kGroup> prepared;
+        std::array<ClosestRay, kGroup> results;
+        for (auto& r : results) r.filter = filter;
+        for (size_t i = 0; i < n; ++i) Prepare(rays[start + i], prepared[i]);
+        CastClosest(prepared.data(), results.data(), n);
+        for (size_t i = 0; i < n; ++i) {
+            const ClosestRay& r = results[i];
+            hits[start + i] = r.best.node ? std::optional<RaycastHit>(ToRaycastHit(r.best, prepared[i].origin,
+                                                                                  prepared[i].dir, prepared[i].dist))
+                                          : std::nullopt;
+        }
+    }
+}
+
+std::vector<RaycastHit> World::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
+                                          QueryTriggers triggers) {
+    std::vector<RaycastHit> out;
+    PreparedRay ray;
+    if (!Prepare({origin, direction, maxDistance}, ray)) return out;
+    Flush();
+    AllRay cb(QueryFilter(mask, triggers, queriesHitTriggers));
+    dynamics_->rayTest(ray.from, ray.to, cb);
+    std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const Hit& a, const Hit& b) {
+        return a.fraction != b.fraction ? a.fraction < b.fraction : a.node->id < b.node->id;
+    });
+    for (const Hit& hit : cb.hits) out.push_back(ToRaycastHit(hit, ray.origin, ray.dir, ray.dist));
+    return out;
+}
+
+} // namespace engine::physics_internal
