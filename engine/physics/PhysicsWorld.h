@@ -29,7 +29,8 @@ class MeshCollider;
 struct CollisionMesh;
 namespace physics_internal {
 class World;
-}
+struct RaySearchCacheData;
+} // namespace physics_internal
 
 // Whether a query reports trigger colliders.
 enum class QueryTriggers { UseGlobal, Ignore, Collide };
@@ -39,6 +40,23 @@ struct RayQuery {
     Vec3 origin{0, 0, 0};
     Vec3 direction{0, -1, 0};
     float maxDistance = 0;
+};
+
+// What a batch of rays found in the world's triangle meshes, kept between steps by
+// whoever casts a group of rays that moves together (a car's wheels). While the
+// rays stay near where they were and the meshes are unchanged, the next batch
+// tests the kept triangles instead of searching the meshes again. The answers are
+// the same with or without it.
+class RaySearchCache {
+public:
+    RaySearchCache();
+    ~RaySearchCache();
+    RaySearchCache(const RaySearchCache&) = delete;
+    RaySearchCache& operator=(const RaySearchCache&) = delete;
+
+private:
+    friend class physics_internal::World;
+    std::unique_ptr<physics_internal::RaySearchCacheData> data_;
 };
 
 class PhysicsWorld : public EngineSystem {
@@ -82,9 +100,10 @@ public:
     // Several rays with one mask: hits[i] gets what Raycast would give rays[i]. Rays
     // that lie close together (the wheels of a car) share one search of the world,
     // which costs much less than casting them one by one. `hits` must be at least as
-    // long as `rays`.
+    // long as `rays`. A cache (see RaySearchCache) saves most of the search when the
+    // same group of rays is cast again a step later.
     void RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional<RaycastHit>> hits,
-                      uint32_t layerMask, QueryTriggers triggers);
+                      uint32_t layerMask, QueryTriggers triggers, RaySearchCache* cache = nullptr);
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers);
     std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
                                       uint32_t layerMask, QueryTriggers triggers);

@@ -86,6 +86,6 @@ void Axles::FixedUpdate() {
     }
     if (castWheels_.empty() || !world_) return;
     hits_.resize(rays_.size());
-    world_->RaycastBatch(rays_, hits_, mask, engine::QueryTriggers::Ignore);
+    world_->RaycastBatch(rays_, hits_, mask, engine::QueryTriggers::Ignore, &rayCache_);
     for (size_t i = 0; i < castWheels_.size(); ++i) castWheels_[i]->SetGroundHit(rays_[i], hits_[i]);
 }

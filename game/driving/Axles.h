@@ -60,4 +60,5 @@ private:
     std::vector<Wheel*> castWheels_;
     std::vector<engine::RayQuery> rays_;
     std::vector<std::optional<engine::RaycastHit>> hits_;
+    engine::RaySearchCache rayCache_;
 };

@@ -50,6 +50,13 @@ struct JointNode;
 struct PreparedRay;  // a checked ray of a query (WorldRays.cpp)
 struct ClosestRay;   // its nearest hit so far
 
+// A triangle met by a ray search, in its mesh's frame, with its bounds.
+struct RayTriangle {
+    btVector3 v[3];
+    btVector3 lo, hi;
+    int part = 0, index = 0;
+};
+
 template <class T> void EraseValue(std::vector<T*>& v, T* x) {
     auto it = std::find(v.begin(), v.end(), x);
     if (it != v.end()) v.erase(it);
@@ -232,7 +239,7 @@ public:
     std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
                                        QueryTriggers triggers);
     void RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional<RaycastHit>> hits, uint32_t mask,
-                      QueryTriggers triggers);
+                      QueryTriggers triggers, RaySearchCache* cache);
     std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask,
                                    QueryTriggers triggers);
 
@@ -285,9 +292,13 @@ private:
     void CaptureJoint(JointNode& j, Rigidbody& a, Rigidbody* b);
 
     // ray casts (WorldRays.cpp)
-    void CastClosest(PreparedRay* rays, ClosestRay* results, size_t n);
+    void CastClosest(PreparedRay* rays, ClosestRay* results, size_t n, RaySearchCache* cache);
     void CastOnMesh(const btCollisionObject& object, const PreparedRay* rays, ClosestRay* results,
-                    const bool* meets, size_t n);
+                    const bool* meets, size_t n, RaySearchCache* cache);
+    // The triangles of a mesh object inside a box of its frame, from the cache when
+    // it still holds them.
+    const std::vector<RayTriangle>& MeshTriangles(const btCollisionObject& object, const btVector3& lo,
+                                                  const btVector3& hi, RaySearchCache* cache);
 
     // stepping (WorldStep.cpp)
     void SyncFromScene(float dt);
@@ -373,13 +384,11 @@ private:
 
     // Scratch of the shared ray search: objects whose bounds meet the rays' box and
     // the triangles of one mesh inside it, in the mesh's frame.
-    struct RayTriangle {
-        btVector3 v[3];
-        btVector3 lo, hi;
-        int part = 0, index = 0;
-    };
     std::vector<const btBroadphaseProxy*> rayObjects_;
     std::vector<RayTriangle> rayTriangles_;
+    // Changes whenever a shape is dropped or an object leaves the Bullet world, so a
+    // ray search cache never trusts triangles of a mesh that may be gone.
+    uint64_t shapeGeneration_ = 0;
 
     // Events
     std::map<PairKey, PairState> pairs_;

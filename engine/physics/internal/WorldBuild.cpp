@@ -44,6 +44,7 @@ bool World::NeedsShape(const ColliderNode& n, bool hullForConcave) const {
 }
 
 void World::DropShape(ColliderNode& n) {
+    ++shapeGeneration_;
     n.shape.reset();
     n.meshArray.reset();
     n.meshVertices.clear();
@@ -204,6 +205,7 @@ void World::RemoveFromWorld(ColliderNode& n) {
     if (!n.object || !n.inWorld) return;
     dynamics_->removeCollisionObject(n.object.get());
     n.inWorld = false;
+    ++shapeGeneration_;
 }
 
 void World::RemoveOwnObject(ColliderNode& n) {

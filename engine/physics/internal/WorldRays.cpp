@@ -26,6 +26,26 @@ constexpr float kMaxRayLength = 1e6f;
 constexpr float kSharedSearchArea = 64.f;
 // Rays of a batch searched at once; longer batches go in groups of this size.
 constexpr size_t kGroup = 8;
+// A cached mesh search covers the rays' box grown by this much (m) on every side,
+// so a car keeps using it for several steps of driving.
+constexpr float kCacheMargin = 1.5f;
+// Meshes one cache remembers (a car's wheels rarely stand on more than two).
+constexpr size_t kCacheEntries = 4;
+
+// The triangles of one mesh object found around a group of rays.
+struct RaySearchCacheData {
+    struct Entry {
+        const World* world = nullptr;
+        uint64_t generation = 0;
+        const btCollisionObject* object = nullptr;
+        const btCollisionShape* shape = nullptr;
+        btVector3 lo, hi;  // the box searched, in the mesh's frame
+        uint64_t lastUse = 0;
+        std::vector<RayTriangle> triangles;
+    };
+    std::vector<Entry> entries;
+    uint64_t uses = 0;
+};
 
 // Left unset until Prepare fills it: a batch makes a group of these per call.
 struct PreparedRay {
@@ -41,6 +61,9 @@ struct Hit {
     btScalar fraction = 1;
     btVector3 normal{0, 0, 0};
     int triangle = -1;
+    // The triangle's corners in its mesh's frame, when the search had them at hand.
+    bool hasCorners = false;
+    btVector3 corners[3];
 };
 
 namespace {
@@ -78,6 +101,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     explicit ClosestRay(const QueryFilter& f) : filter(f) {}
     QueryFilter filter;
     Hit best;
+    const RayTriangle* testing = nullptr;  // the triangle being tested, if known
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
@@ -86,6 +110,10 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
         if (!n || !filter.Accept(*n) || StartsInside(r) || r.m_hitFraction > m_closestHitFraction)
             return m_closestHitFraction;
         best = MakeHit(n, r, normalInWorldSpace);
+        if (testing) {
+            best.hasCorners = true;
+            for (int k = 0; k < 3; ++k) best.corners[k] = testing->v[k];
+        }
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         return r.m_hitFraction;
@@ -185,16 +213,21 @@ bool Prepare(const RayQuery& q, PreparedRay& r) {
 }
 
 // Barycentric weights and texture coordinate of a hit on a triangle mesh collider.
-void FillTriangle(RaycastHit& out, const ColliderNode& n, const btCollisionObject& object, int triangle) {
+// The corners come from the search when it has them (the mesh's own arrays are
+// large, and reading them again costs more than the weights).
+void FillTriangle(RaycastHit& out, const ColliderNode& n, const btCollisionObject& object, int triangle,
+                  const btVector3* corners) {
     if (triangle < 0 || size_t(triangle) * 3 + 2 >= n.meshIndices.size()) return;
     out.triangleIndex = triangle;
     const btTransform& w = object.getWorldTransform();
-    int idx[3];
     btVector3 v[3];
     for (int k = 0; k < 3; ++k) {
-        idx[k] = n.meshIndices[size_t(triangle) * 3 + size_t(k)];
-        const btScalar* p = &n.meshVertices[size_t(idx[k]) * 3];
-        v[k] = w * btVector3(p[0], p[1], p[2]);
+        if (corners) {
+            v[k] = w * corners[k];
+        } else {
+            const btScalar* p = &n.meshVertices[size_t(n.meshIndices[size_t(triangle) * 3 + size_t(k)]) * 3];
+            v[k] = w * btVector3(p[0], p[1], p[2]);
+        }
     }
     const btVector3 e0 = v[1] - v[0], e1 = v[2] - v[0], ep = ToBt(out.point) - v[0];
     const btScalar d00 = e0.dot(e0), d01 = e0.dot(e1), d11 = e1.dot(e1), d20 = ep.dot(e0), d21 = ep.dot(e1);
@@ -203,7 +236,9 @@ void FillTriangle(RaycastHit& out, const ColliderNode& n, const btCollisionObjec
     const float b1 = (d11 * d20 - d01 * d21) / den, b2 = (d00 * d21 - d01 * d20) / den;
     out.barycentricCoordinate = {1 - b1 - b2, b1, b2};
     const CollisionMesh* mesh = n.mesh();
-    if (mesh && mesh->uv.size() == mesh->vertices.size()) {
+    if (mesh && !mesh->uv.empty() && mesh->uv.size() == mesh->vertices.size()) {
+        int idx[3];
+        for (int k = 0; k < 3; ++k) idx[k] = n.meshIndices[size_t(triangle) * 3 + size_t(k)];
         out.textureCoord = mesh->uv[size_t(idx[0])] * out.barycentricCoordinate.x +
                            mesh->uv[size_t(idx[1])] * out.barycentricCoordinate.y +
                            mesh->uv[size_t(idx[2])] * out.barycentricCoordinate.z;
@@ -216,13 +251,56 @@ RaycastHit ToRaycastHit(const Hit& hit, const Vec3& origin, const Vec3& dir, flo
     h.point = origin + dir * h.distance;
     h.normal = ToVec(hit.normal.fuzzyZero() ? -ToBt(dir) : hit.normal.normalized());
     h.collider = hit.node->collider;
-    if (hit.triangle >= 0) FillTriangle(h, *hit.node, *hit.object, hit.triangle);
+    if (hit.triangle >= 0) FillTriangle(h, *hit.node, *hit.object, hit.triangle, hit.hasCorners ? hit.corners : nullptr);
     return h;
 }
 
 } // namespace
 
-void World::CastClosest(PreparedRay* rays, ClosestRay* results, size_t n) {
+const std::vector<RayTriangle>& World::MeshTriangles(const btCollisionObject& object, const btVector3& lo,
+                                                     const btVector3& hi, RaySearchCache* cache) {
+    auto collect = [&](std::vector<RayTriangle>& out, const btVector3& a, const btVector3& b) {
+        out.clear();
+        TriangleCollector<std::vector<RayTriangle>> c(out);
+        static_cast<const btBvhTriangleMeshShape*>(object.getCollisionShape())->processAllTriangles(&c, a, b);
+    };
+    if (!cache) {
+        collect(rayTriangles_, lo, hi);
+        return rayTriangles_;
+    }
+    RaySearchCacheData& d = *cache->data_;
+    ++d.uses;
+    RaySearchCacheData::Entry* e = nullptr;
+    for (auto& entry : d.entries)
+        if (entry.object == &object) e = &entry;
+    // Triangles are kept in the mesh's frame, so a mesh that moved keeps them; one
+    // that was rebuilt or left the world does not.
+    if (e && e->world == this && e->generation == shapeGeneration_ && e->shape == object.getCollisionShape() &&
+        BoxesMeet(lo, lo, e->lo, e->hi) && BoxesMeet(hi, hi, e->lo, e->hi)) {
+        e->lastUse = d.uses;
+        return e->triangles;
+    }
+    if (!e) {
+        if (d.entries.size() < kCacheEntries) {
+            e = &d.entries.emplace_back();
+        } else {
+            e = &*std::min_element(d.entries.begin(), d.entries.end(),
+                                   [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
+        }
+    }
+    const btVector3 margin(kCacheMargin, kCacheMargin, kCacheMargin);
+    e->world = this;
+    e->generation = shapeGeneration_;
+    e->object = &object;
+    e->shape = object.getCollisionShape();
+    e->lo = lo - margin;
+    e->hi = hi + margin;
+    e->lastUse = d.uses;
+    collect(e->triangles, e->lo, e->hi);
+    return e->triangles;
+}
+
+void World::CastClosest(PreparedRay* rays, ClosestRay* results, size_t n, RaySearchCache* cache) {
     btVector3 lo(0, 0, 0), hi(0, 0, 0);
     size_t valid = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -241,7 +319,7 @@ void World::CastClosest(PreparedRay* rays, ClosestRay* results, size_t n) {
         // Too far apart to share a search: each ray alone, or Bullet's walk along it.
         if (valid > 1) {
             for (size_t i = 0; i < n; ++i)
-                if (rays[i].valid) CastClosest(&rays[i], &results[i], 1);
+                if (rays[i].valid) CastClosest(&rays[i], &results[i], 1, nullptr);
             return;
         }
         for (size_t i = 0; i < n; ++i)
@@ -262,7 +340,7 @@ void World::CastClosest(PreparedRay* rays, ClosestRay* results, size_t n) {
         }
         if (!any) continue;
         if (object->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-            CastOnMesh(*object, rays, results, meets.data(), n);
+            CastOnMesh(*object, rays, results, meets.data(), n, cache);
             continue;
         }
         for (size_t i = 0; i < n; ++i) {
@@ -277,7 +355,7 @@ void World::CastClosest(PreparedRay* rays, ClosestRay* results, size_t n) {
 }
 
 void World::CastOnMesh(const btCollisionObject& object, const PreparedRay* rays, ClosestRay* results,
-                       const bool* meets, size_t n) {
+                       const bool* meets, size_t n, RaySearchCache* cache) {
     // The rays in the mesh's frame, as Bullet's own mesh ray test puts them.
     const btTransform toLocal = object.getWorldTransform().inverse();
     std::array<btVector3, kGroup> from, to, lo, hi;
@@ -300,14 +378,18 @@ void World::CastOnMesh(const btCollisionObject& object, const PreparedRay* rays,
             boxHi.setMax(hi[i]);
         }
     }
-    rayTriangles_.clear();
-    TriangleCollector<std::vector<RayTriangle>> collect(rayTriangles_);
-    static_cast<const btBvhTriangleMeshShape*>(object.getCollisionShape())->processAllTriangles(&collect, boxLo, boxHi);
+    // (Bullet's triangle test takes its corners as writable; each ray gets a copy.)
+    const std::vector<RayTriangle>& triangles = MeshTriangles(object, boxLo, boxHi, cache);
     for (size_t i = 0; i < n; ++i) {
         if (!meets[i]) continue;
         MeshRay ray(from[i], to[i], results[i], object);
-        for (RayTriangle& t : rayTriangles_)
-            if (BoxesMeet(lo[i], hi[i], t.lo, t.hi)) ray.processTriangle(t.v, t.part, t.index);
+        for (const RayTriangle& t : triangles)
+            if (BoxesMeet(lo[i], hi[i], t.lo, t.hi)) {
+                btVector3 v[3] = {t.v[0], t.v[1], t.v[2]};
+                results[i].testing = &t;
+                ray.processTriangle(v, t.part, t.index);
+            }
+        results[i].testing = nullptr;
     }
 }
 
@@ -317,13 +399,13 @@ std::optional<RaycastHit> World::Raycast(const Vec3& origin, const Vec3& directi
     if (!Prepare({origin, direction, maxDistance}, ray)) return std::nullopt;
     Flush();
     ClosestRay cb(QueryFilter(mask, triggers, queriesHitTriggers));
-    CastClosest(&ray, &cb, 1);
+    CastClosest(&ray, &cb, 1, nullptr);
     if (!cb.best.node) return std::nullopt;
     return ToRaycastHit(cb.best, ray.origin, ray.dir, ray.dist);
 }
 
 void World::RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional<RaycastHit>> hits, uint32_t mask,
-                         QueryTriggers triggers) {
+                         QueryTriggers triggers, RaySearchCache* cache) {
     if (hits.size() < rays.size()) {
         Log::Error("physics: ray batch of ", rays.size(), " rays given room for ", hits.size(), " hits");
         rays = rays.first(hits.size());
@@ -336,7 +418,9 @@ void World::RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional
         std::array<ClosestRay, kGroup> results;
         for (auto& r : results) r.filter = filter;
         for (size_t i = 0; i < n; ++i) Prepare(rays[start + i], prepared[i]);
-        CastClosest(prepared.data(), results.data(), n);
+        // Only a batch that fits one group keeps its search: the cache is for one
+        // group of rays that moves together.
+        CastClosest(prepared.data(), results.data(), n, rays.size() <= kGroup ? cache : nullptr);
         for (size_t i = 0; i < n; ++i) {
             const ClosestRay& r = results[i];
             hits[start + i] = r.best.node ? std::optional<RaycastHit>(ToRaycastHit(r.best, prepared[i].origin,
@@ -362,3 +446,8 @@ std::vector<RaycastHit> World::RaycastAll(const Vec3& origin, const Vec3& direct
 }
 
 } // namespace engine::physics_internal
+
+namespace engine {
+RaySearchCache::RaySearchCache() : data_(std::make_unique<physics_internal::RaySearchCacheData>()) {}
+RaySearchCache::~RaySearchCache() = default;
+} // namespace engine

@@ -30,6 +30,24 @@ std::vector<std::string> Names(const std::vector<Collider*>& cs) {
     return out;
 }
 
+// A square grid of n x n quads, 1 m each, centred on the origin, with bumps of the
+// given height and texture coordinates over the whole grid.
+CollisionMesh BumpyGround(int n, float bump) {
+    CollisionMesh m;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            m.vertices.push_back({float(i - n / 2), bump * std::sin(float(i) * 1.3f) * std::cos(float(j) * 0.7f),
+                                  float(j - n / 2)});
+            m.uv.push_back({float(i) / float(n), float(j) / float(n)});
+        }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            m.triangles.insert(m.triangles.end(), {a, c, b, b, c, d});
+        }
+    return m;
+}
+
 } // namespace
 
 TEST_F(PhysicsTest, RayStopsAtTheFirstNonTriggerColliderOfTheMask) {
@@ -220,20 +238,7 @@ TEST_F(PhysicsTest, RayBatchGivesEachRayWhatItsOwnCastGives) {
     auto* ground = CreateObject("ground");
     ground->transform().SetPosition({3, -0.5f, -2});
     ground->transform().SetEulerAngles({4, 30, 0});
-    CollisionMesh m;
-    const int n = 24;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) {
-            m.vertices.push_back({float(i - n / 2), 0.3f * std::sin(float(i) * 1.3f) * std::cos(float(j) * 0.7f),
-                                  float(j - n / 2)});
-            m.uv.push_back({float(i) / n, float(j) / n});
-        }
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
-            m.triangles.insert(m.triangles.end(), {a, c, b, b, c, d});
-        }
-    ASSERT_TRUE(ground->AddComponent<MeshCollider>()->SetMesh(m));
+    ASSERT_TRUE(ground->AddComponent<MeshCollider>()->SetMesh(BumpyGround(24, 0.3f)));
     // A body of two boxes, one of them on layer 5; a trigger; a ball; a wall.
     auto* car = CreateObject("car");
     car->transform().SetPosition({0, 1, 0});
@@ -245,6 +250,14 @@ TEST_F(PhysicsTest, RayBatchGivesEachRayWhatItsOwnCastGives) {
     ball->transform().SetPosition({-2.5f, 0.2f, 1});
     ball->AddComponent<SphereCollider>()->SetRadius(0.6f);
     Box("wall", {0, 0, 9}, {8, 4, 0.5f});
+    // A second mesh under the rear wheels: a sloped plate with its own texture.
+    auto* plate = CreateObject("plate");
+    plate->transform().SetPosition({0, -0.2f, -1.3f});
+    CollisionMesh pm;
+    pm.vertices = {{-2, 0, -1}, {2, 0.3f, -1}, {2, 0.3f, 1}, {-2, 0, 1}};
+    pm.triangles = {0, 2, 1, 0, 3, 2};
+    pm.uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    ASSERT_TRUE(plate->AddComponent<MeshCollider>()->SetMesh(pm));
     Steps(1);
 
     std::vector<RayQuery> rays;
@@ -295,5 +308,60 @@ TEST_F(PhysicsTest, RayBatchGivesEachRayWhatItsOwnCastGives) {
             }
         }
         EXPECT_EQ(hitCount, 12);
+        // The rear wheel rays stand on the plate, the front ones on the ground.
+        EXPECT_EQ(hits[0]->gameObject(), plate);
+        EXPECT_EQ(hits[2]->gameObject(), plate);
+        EXPECT_EQ(hits[1]->gameObject(), ground);
     }
+}
+
+// A cache kept between batches must answer exactly as a fresh search does while
+// the rays drive across the mesh and the mesh is moved, reshaped and replaced
+// (the rays stand still around those changes, so the cached box would still fit).
+TEST_F(PhysicsTest, RaySearchCacheAnswersAsAFreshSearchWhateverHappensToTheMesh) {
+    auto* ground = CreateObject("ground");
+    auto* mc = ground->AddComponent<MeshCollider>();
+    ASSERT_TRUE(mc->SetMesh(BumpyGround(40, 0.3f)));
+    Steps(1);
+    auto& world = PhysicsWorld::Current();
+    RaySearchCache cache;
+    std::vector<RayQuery> rays(4);
+    std::vector<std::optional<RaycastHit>> cached(4), fresh(4);
+    int hits = 0;
+    float travel = 0;
+    for (int step = 0; step < 60; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (step == 12) ground->transform().SetPosition({0, 0.4f, 0});          // moved up
+        if (step == 24) {  // reshaped
+            ASSERT_TRUE(mc->SetMesh(BumpyGround(40, 0.8f)));
+        }
+        if (step == 36) {                                                       // replaced
+            Destroy(ground);
+            Steps(1);
+            ground = CreateObject("ground 2");
+            mc = ground->AddComponent<MeshCollider>();
+            ASSERT_TRUE(mc->SetMesh(BumpyGround(40, 0.1f)));
+        }
+        if (step == 48) ground->transform().SetEulerAngles({0, 15, 0});        // turned
+        // Four wheels of a car driving 0.35 m a step along a slight curve.
+        const bool standing = (step >= 20 && step < 28) || (step >= 32 && step < 40);
+        if (!standing) travel += 1;
+        const Vec3 at(-12 + 0.35f * travel, 1.2f, 0.002f * travel * travel);
+        for (int k = 0; k < 4; ++k)
+            rays[size_t(k)] = {at + Vec3(k < 2 ? 1.3f : -1.3f, 0, k % 2 ? 0.8f : -0.8f), {0, -1, 0}, 2.5f};
+        Steps(1);
+        world.RaycastBatch(rays, cached, Physics::AllLayers, QueryTriggers::Ignore, &cache);
+        world.RaycastBatch(rays, fresh, Physics::AllLayers, QueryTriggers::Ignore);
+        for (size_t k = 0; k < 4; ++k) {
+            ASSERT_EQ(cached[k].has_value(), fresh[k].has_value());
+            if (!fresh[k]) continue;
+            ++hits;
+            EXPECT_EQ(cached[k]->collider, fresh[k]->collider);
+            EXPECT_EQ(cached[k]->distance, fresh[k]->distance);
+            EXPECT_EQ(cached[k]->normal, fresh[k]->normal);
+            EXPECT_EQ(cached[k]->triangleIndex, fresh[k]->triangleIndex);
+            EXPECT_EQ(cached[k]->textureCoord, fresh[k]->textureCoord);
+        }
+    }
+    EXPECT_EQ(hits, 4 * 60);
 }
