@@ -6,9 +6,6 @@
 
 namespace engine::mathf {
 
-float Clamp(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
-int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
-float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
 
 float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }

@@ -2,6 +2,7 @@
 // Scalar and vector helpers the game's code uses every frame: interpolation, angle
 // arithmetic in degrees, clamping, rounding and easing towards a target.
 // Angles are in degrees throughout.
+#include <algorithm>
 #include <limits>
 
 #include "engine/math/Vec.h"
@@ -15,9 +16,10 @@ inline constexpr float Rad2Deg = 180.f / Pi;
 
 // Clamp where crossed bounds (lo > hi) always give `lo`: max(lo, min(v, hi)).
 // Unlike std::clamp this is defined for crossed bounds. A NaN value gives `lo`.
-float Clamp(float v, float lo, float hi);
-int Clamp(int v, int lo, int hi);
-float Clamp01(float v);
+// (Defined here: they run in every inner loop of the vehicle model.)
+inline float Clamp(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
+inline int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+inline float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
 
 // Interpolation with t clamped to [0, 1].
 float Lerp(float a, float b, float t);

@@ -225,9 +225,11 @@ public:
     float TireForce();
     float CalculateFractionalMass();
     // A cheap arctangent: (1.1 |x| + 1) x / (2 (1.6 |x| + 1.1 x²) / pi + 1).
+    // (2 / pi is folded into one constant: one division instead of two.)
     static float PseudoAtan(float x) {
+        constexpr float kTwoOverPi = 0.636619772367581f;
         const float ax = x < 0 ? -x : x;
-        return (1.1f * ax + 1.f) * x / (2.f * (1.6f * ax + 1.1f * x * x) / 3.14159265358979f + 1.f);
+        return (1.1f * ax + 1.f) * x / ((1.6f * ax + 1.1f * x * x) * kTwoOverPi + 1.f);
     }
 
     // Whether the wheel steps at all: it needs the car's body and a drivetrain.

@@ -154,11 +154,12 @@ engine::Vec3 Wheel::CalcForces(float FzNewton) {
     longitudinalSlip = idealSlipRatio != 0 ? slipRatio / idealSlipRatio : 0.f;
     lateralSlip = idealSlipAngle != 0 ? slipAngle / idealSlipAngle : 0.f;
     const float rho = std::max(std::sqrt(longitudinalSlip * longitudinalSlip + lateralSlip * lateralSlip), 0.0001f);
+    const float invRho = 1.f / rho;
     // 7. Grip.
     m_gripMaterial = loadFactor * (gripMaterial + gripSlip + gripVelo) * gripPressure;
     // 8. Combined forces.
-    Fx = (longitudinalSlip / rho) * CalcLongitudinalForce(Fz, rho * idealSlipRatio);
-    Fy = (lateralSlip / rho) * CalcLateralForce(Fz, rho * idealSlipAngle, inclination);
+    Fx = (longitudinalSlip * invRho) * CalcLongitudinalForce(Fz, rho * idealSlipRatio);
+    Fy = (lateralSlip * invRho) * CalcLateralForce(Fz, rho * idealSlipAngle, inclination);
     if (!std::isfinite(Fx)) Fx = 0;
     if (!std::isfinite(Fy)) Fy = 0;
     Mz = 0;
