@@ -168,7 +168,7 @@ engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n) {
     isSkidSmoke = true;
     sandsmoke = false;
     if (PhysicMaterials* pm = physicMaterials.get()) {
-        const std::string& surface = hitDown.collider ? hitDown.materialName() : std::string();
+        const std::string& surface = hitDown.materialName();  // "" without a collider
         auto row = [&](float grip, float rolling, float stat) {
             gripMaterial = grip;
             rollingFrictionCoefficient = rolling;

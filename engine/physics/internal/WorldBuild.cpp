@@ -516,7 +516,8 @@ void World::ApplyMassFrame(BodyNode& b) {
         b.body->setLinearVelocity(b.body->getLinearVelocity() + w.cross(b.body->getCenterOfMassPosition() - oldCom));
     }
     for (auto* j : b.joints) ApplyJointFrames(*j);
-    dynamics_->updateSingleAabb(b.body.get());
+    // The colliders stay where they were in the world (only the centre moved inside
+    // them), so the body's broadphase bounds need no update.
 }
 
 // ---------------------------------------------------------------- joints

@@ -61,12 +61,31 @@ struct Hit {
     btScalar fraction = 1;
     btVector3 normal{0, 0, 0};
     int triangle = -1;
-    // The triangle's corners in its mesh's frame, when the search had them at hand.
-    bool hasCorners = false;
-    btVector3 corners[3];
+    // The point's barycentric weights in the triangle, when the search had the
+    // triangle at hand (reading the mesh's large arrays again costs more).
+    bool hasWeights = false;
+    btVector3 weights{0, 0, 0};
 };
 
 namespace {
+
+btVector3 Lo(const btVector3& a, const btVector3& b) {
+    return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z())};
+}
+btVector3 Hi(const btVector3& a, const btVector3& b) {
+    return {std::max(a.x(), b.x()), std::max(a.y(), b.y()), std::max(a.z(), b.z())};
+}
+
+// Barycentric weights of p in the triangle v; false for a degenerate triangle.
+bool Barycentric(const btVector3* v, const btVector3& p, btVector3& out) {
+    const btVector3 e0 = v[1] - v[0], e1 = v[2] - v[0], ep = p - v[0];
+    const btScalar d00 = e0.dot(e0), d01 = e0.dot(e1), d11 = e1.dot(e1), d20 = ep.dot(e0), d21 = ep.dot(e1);
+    const btScalar den = d00 * d11 - d01 * d01;
+    if (std::abs(den) < 1e-20f) return false;
+    const float b1 = (d11 * d20 - d01 * d21) / den, b2 = (d00 * d21 - d01 * d20) / den;
+    out = {1 - b1 - b2, b1, b2};
+    return true;
+}
 
 ColliderNode* ColliderOfRayHit(const btCollisionWorld::LocalRayResult& r) {
     const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -101,7 +120,9 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     explicit ClosestRay(const QueryFilter& f) : filter(f) {}
     QueryFilter filter;
     Hit best;
-    const RayTriangle* testing = nullptr;  // the triangle being tested, if known
+    // The triangle being tested and the ray in its mesh's frame, when known.
+    const RayTriangle* testing = nullptr;
+    btVector3 testingFrom{0, 0, 0}, testingTo{0, 0, 0};
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
@@ -110,10 +131,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
         if (!n || !filter.Accept(*n) || StartsInside(r) || r.m_hitFraction > m_closestHitFraction)
             return m_closestHitFraction;
         best = MakeHit(n, r, normalInWorldSpace);
-        if (testing) {
-            best.hasCorners = true;
-            for (int k = 0; k < 3; ++k) best.corners[k] = testing->v[k];
-        }
+        if (testing) best.hasWeights = Barycentric(testing->v, testingFrom.lerp(testingTo, r.m_hitFraction), best.weights);
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         return r.m_hitFraction;
@@ -170,12 +188,8 @@ template <class Out> struct TriangleCollector : btTriangleCallback {
         t.v[0] = v[0];
         t.v[1] = v[1];
         t.v[2] = v[2];
-        t.lo = v[0];
-        t.lo.setMin(v[1]);
-        t.lo.setMin(v[2]);
-        t.hi = v[0];
-        t.hi.setMax(v[1]);
-        t.hi.setMax(v[2]);
+        t.lo = Lo(Lo(v[0], v[1]), v[2]);
+        t.hi = Hi(Hi(v[0], v[1]), v[2]);
         t.part = part;
         t.index = index;
     }
@@ -204,44 +218,37 @@ bool Prepare(const RayQuery& q, PreparedRay& r) {
     r.dist = std::min(q.maxDistance, kMaxRayLength);
     r.from = ToBt(r.origin);
     r.to = ToBt(r.origin + r.dir * r.dist);
-    r.lo = r.from;
-    r.lo.setMin(r.to);
-    r.hi = r.from;
-    r.hi.setMax(r.to);
+    r.lo = Lo(r.from, r.to);
+    r.hi = Hi(r.from, r.to);
     r.valid = true;
     return true;
 }
 
-// Barycentric weights and texture coordinate of a hit on a triangle mesh collider.
-// The corners come from the search when it has them (the mesh's own arrays are
-// large, and reading them again costs more than the weights).
-void FillTriangle(RaycastHit& out, const ColliderNode& n, const btCollisionObject& object, int triangle,
-                  const btVector3* corners) {
+// Triangle index, barycentric weights and texture coordinate of a hit on a triangle
+// mesh collider.
+void FillTriangle(RaycastHit& out, const ColliderNode& n, const Hit& hit) {
+    const int triangle = hit.triangle;
     if (triangle < 0 || size_t(triangle) * 3 + 2 >= n.meshIndices.size()) return;
     out.triangleIndex = triangle;
-    const btTransform& w = object.getWorldTransform();
-    btVector3 v[3];
-    for (int k = 0; k < 3; ++k) {
-        if (corners) {
-            v[k] = w * corners[k];
-        } else {
+    btVector3 w;
+    if (hit.hasWeights) {
+        w = hit.weights;
+    } else {
+        const btTransform& pose = hit.object->getWorldTransform();
+        btVector3 v[3];
+        for (int k = 0; k < 3; ++k) {
             const btScalar* p = &n.meshVertices[size_t(n.meshIndices[size_t(triangle) * 3 + size_t(k)]) * 3];
-            v[k] = w * btVector3(p[0], p[1], p[2]);
+            v[k] = pose * btVector3(p[0], p[1], p[2]);
         }
+        if (!Barycentric(v, ToBt(out.point), w)) return;
     }
-    const btVector3 e0 = v[1] - v[0], e1 = v[2] - v[0], ep = ToBt(out.point) - v[0];
-    const btScalar d00 = e0.dot(e0), d01 = e0.dot(e1), d11 = e1.dot(e1), d20 = ep.dot(e0), d21 = ep.dot(e1);
-    const btScalar den = d00 * d11 - d01 * d01;
-    if (std::abs(den) < 1e-20f) return;
-    const float b1 = (d11 * d20 - d01 * d21) / den, b2 = (d00 * d21 - d01 * d20) / den;
-    out.barycentricCoordinate = {1 - b1 - b2, b1, b2};
+    out.barycentricCoordinate = ToVec(w);
     const CollisionMesh* mesh = n.mesh();
     if (mesh && !mesh->uv.empty() && mesh->uv.size() == mesh->vertices.size()) {
         int idx[3];
         for (int k = 0; k < 3; ++k) idx[k] = n.meshIndices[size_t(triangle) * 3 + size_t(k)];
-        out.textureCoord = mesh->uv[size_t(idx[0])] * out.barycentricCoordinate.x +
-                           mesh->uv[size_t(idx[1])] * out.barycentricCoordinate.y +
-                           mesh->uv[size_t(idx[2])] * out.barycentricCoordinate.z;
+        out.textureCoord = mesh->uv[size_t(idx[0])] * w.x() + mesh->uv[size_t(idx[1])] * w.y() +
+                           mesh->uv[size_t(idx[2])] * w.z();
     }
 }
 
@@ -251,7 +258,7 @@ RaycastHit ToRaycastHit(const Hit& hit, const Vec3& origin, const Vec3& dir, flo
     h.point = origin + dir * h.distance;
     h.normal = ToVec(hit.normal.fuzzyZero() ? -ToBt(dir) : hit.normal.normalized());
     h.collider = hit.node->collider;
-    if (hit.triangle >= 0) FillTriangle(h, *hit.node, *hit.object, hit.triangle, hit.hasCorners ? hit.corners : nullptr);
+    if (hit.triangle >= 0) FillTriangle(h, *hit.node, hit);
     return h;
 }
 
@@ -305,13 +312,9 @@ void World::CastClosest(PreparedRay* rays, ClosestRay* results, size_t n, RaySea
     size_t valid = 0;
     for (size_t i = 0; i < n; ++i) {
         if (!rays[i].valid) continue;
-        if (valid++ == 0) {
-            lo = rays[i].lo;
-            hi = rays[i].hi;
-        } else {
-            lo.setMin(rays[i].lo);
-            hi.setMax(rays[i].hi);
-        }
+        lo = valid == 0 ? rays[i].lo : Lo(lo, rays[i].lo);
+        hi = valid == 0 ? rays[i].hi : Hi(hi, rays[i].hi);
+        ++valid;
     }
     if (valid == 0) return;
     const btVector3 e = hi - lo;
@@ -365,24 +368,19 @@ void World::CastOnMesh(const btCollisionObject& object, const PreparedRay* rays,
         if (!meets[i]) continue;
         from[i] = toLocal * rays[i].from;
         to[i] = toLocal * rays[i].to;
-        lo[i] = from[i];
-        lo[i].setMin(to[i]);
-        hi[i] = from[i];
-        hi[i].setMax(to[i]);
-        if (first) {
-            boxLo = lo[i];
-            boxHi = hi[i];
-            first = false;
-        } else {
-            boxLo.setMin(lo[i]);
-            boxHi.setMax(hi[i]);
-        }
+        lo[i] = Lo(from[i], to[i]);
+        hi[i] = Hi(from[i], to[i]);
+        boxLo = first ? lo[i] : Lo(boxLo, lo[i]);
+        boxHi = first ? hi[i] : Hi(boxHi, hi[i]);
+        first = false;
     }
     // (Bullet's triangle test takes its corners as writable; each ray gets a copy.)
     const std::vector<RayTriangle>& triangles = MeshTriangles(object, boxLo, boxHi, cache);
     for (size_t i = 0; i < n; ++i) {
         if (!meets[i]) continue;
         MeshRay ray(from[i], to[i], results[i], object);
+        results[i].testingFrom = from[i];
+        results[i].testingTo = to[i];
         for (const RayTriangle& t : triangles)
             if (BoxesMeet(lo[i], hi[i], t.lo, t.hi)) {
                 btVector3 v[3] = {t.v[0], t.v[1], t.v[2]};
