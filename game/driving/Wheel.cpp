@@ -87,9 +87,20 @@ engine::Vec3 Wheel::UpAxis(const engine::Quat& rotation) const {
     return camber != 0 ? engine::AngleAxis(-camber, forwardNormal) * wheelUp : wheelUp;
 }
 
-engine::RayQuery Wheel::SuspensionRay() const {
+const Wheel::Pose& Wheel::WorldPose() const {
     const engine::Transform& t = transform();
-    return {t.position(), -UpAxis(t.rotation()), suspensionTravel + radiusLoaded};
+    const uint64_t v = t.version();
+    if (v != pose_.version) {
+        pose_.version = v;
+        pose_.position = t.position();
+        pose_.rotation = t.rotation();
+    }
+    return pose_;
+}
+
+engine::RayQuery Wheel::SuspensionRay() const {
+    const Pose& p = WorldPose();
+    return {p.position, -UpAxis(p.rotation), suspensionTravel + radiusLoaded};
 }
 
 void Wheel::SetGroundHit(const engine::RayQuery& ray, const std::optional<engine::RaycastHit>& hit) {
@@ -255,8 +266,9 @@ void Wheel::FixedUpdate() {
     engine::Rigidbody& rb = *body;
     engine::Transform& t = transform();
     // The wheel's pose and the body's motion, read once for the whole step.
-    const engine::Quat rotation = t.rotation();
-    const engine::Vec3 pos = t.position();
+    const Pose& pose = WorldPose();
+    const engine::Quat rotation = pose.rotation;
+    const engine::Vec3 pos = pose.position;
     wheelRight_ = rotation * engine::vec::Right;
     wheelForward_ = rotation * engine::vec::Forward;
     bodyVelocity_ = rb.velocity();

@@ -262,6 +262,15 @@ private:
     float Gravity() const;
     // The wheel's up axis for a wheel rotation, tilted by the camber.
     engine::Vec3 UpAxis(const engine::Quat& rotation) const;
+    // The wheel object's world pose, worked out once per change of it or a parent
+    // (the car's ray search and the wheel's own step both need it).
+    struct Pose {
+        uint64_t version = ~uint64_t(0);
+        engine::Vec3 position{0, 0, 0};
+        engine::Quat rotation{1, 0, 0, 0};
+    };
+    const Pose& WorldPose() const;
+    mutable Pose pose_;
     std::optional<engine::RaycastHit> CastSuspensionRay(const engine::RayQuery& ray);
     struct GroundHit {
         int64_t step = -1;  // physics steps done when it was found
