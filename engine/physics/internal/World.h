@@ -141,6 +141,8 @@ struct BodyNode {
     PrincipalInertia automatic;
     bool hasVolume = false;
     bool kinematic = false;  // as built
+    btScalar appliedMass = -1;  // mass and principal moments the Bullet body has
+    btVector3 appliedInertia{-1, -1, -1};
     bool detect = true;      // as built
     Vec3 builtScale{1, 1, 1};
     uint64_t syncedVersion = 0;

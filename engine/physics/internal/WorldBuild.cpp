@@ -387,6 +387,8 @@ void World::BuildBody(BodyNode& b) {
     const btScalar mass = b.kinematic ? 0 : rb.mass_;
     const btVector3 inertia = b.kinematic ? btVector3(0, 0, 0) : InertiaOf(b);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.shape, inertia);
+    b.appliedMass = mass;
+    b.appliedInertia = inertia;
     info.m_startWorldTransform = Pose(p, q) * b.comLocal;
     info.m_linearDamping = 0;
     info.m_angularDamping = 0;
@@ -448,8 +450,14 @@ void World::PlaceFollowers(BodyNode& b) {
 
 void World::ApplyMass(BodyNode& b) {
     if (!b.built() || b.kinematic) return;
-    b.body->setMassProps(b.rb->mass_, InertiaOf(b));
+    // The world inertia follows the body's rotation by itself: only new figures need
+    // setting (a car's centre of mass moves every step, its mass does not).
+    const btVector3 inertia = InertiaOf(b);
+    if (b.rb->mass_ == b.appliedMass && inertia == b.appliedInertia) return;
+    b.body->setMassProps(b.rb->mass_, inertia);
     b.body->updateInertiaTensor();
+    b.appliedMass = b.rb->mass_;
+    b.appliedInertia = inertia;
 }
 
 void World::ApplyGravityFlag(BodyNode& b) {
