@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/driving/Axles.h"
@@ -61,6 +62,7 @@ void CarDynamics::RefreshStepScalars() {
 
 void CarDynamics::Awake() {
     // 1. Links.
+    world_ = &engine::PhysicsWorld::Current();
     body = GetComponent<engine::Rigidbody>();
     if (body) {
         originalCenterOfMass = body->centerOfMass();
@@ -289,7 +291,7 @@ void CarDynamics::LoadSplitAndBalance() {
     if (normalForceF + normalForceR != 0)
         frontRearWeightRepartition = RoundTo(normalForceF / (normalForceF + normalForceR), 2);
 
-    const float q = (body ? body->mass() : 0.f) * engine::Physics::gravity().y * -0.25f;
+    const float q = (body ? body->mass() : 0.f) * (world_ ? world_->gravity().y : engine::Physics::gravity().y) * -0.25f;
     frontnforce = q * (zlocalPosition + 1.f);
     backnforce = q * (1.f - zlocalPosition);
     if (normalForceR != 0) factor1 = normalForceF / normalForceR;

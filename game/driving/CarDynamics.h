@@ -16,6 +16,7 @@
 #include "engine/math/Vec.h"
 
 namespace engine {
+class PhysicsWorld;
 class Rigidbody;
 class Transform;
 } // namespace engine
@@ -105,4 +106,5 @@ private:
     void SetOtherTires();
     void LoadAxleTires(Axle& axle, const char* axleName);
     CarController* FindController(const std::string& typeName) const;
+    engine::PhysicsWorld* world_ = nullptr;
 };
