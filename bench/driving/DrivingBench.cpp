@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -25,7 +26,7 @@ constexpr int kQuads = 224;      // per side: 2 x 224 x 224 = 100,352 triangles
 constexpr float kSide = 2400.f;  // metres
 constexpr float kSpacing = 70.f; // between cars: each drives its own circle
 constexpr float kCruise = 15.f;  // m/s, held by both drivers
-constexpr float kSteer = 0.15f;  // of full lock (33 degrees)
+constexpr float kSteer = 0.3f;   // of full lock (33 degrees): circles about 30 m across
 
 float GroundHeight(float x, float z) { return 0.04f * std::sin(x * 0.37f) * std::cos(z * 0.29f); }
 
@@ -58,6 +59,14 @@ engine::Vec3 Place(int k, int n) {
     const int perRow = int(std::ceil(std::sqrt(double(n))));
     const float x = (k % perRow - perRow / 2) * kSpacing, z = (k / perRow - perRow / 2) * kSpacing;
     return {x, refcar::kRideHeight + 0.02f, z};
+}
+
+// How far the car that strayed most is from where it started (m): below half the
+// spacing, no two cars ever meet, so neither run pays for car-to-car contacts.
+float Wander(const std::vector<engine::Vec3>& start, const std::vector<engine::Vec3>& now) {
+    float most = 0;
+    for (size_t k = 0; k < start.size(); ++k) most = std::max(most, glm::length(now[k] - start[k]));
+    return most;
 }
 
 void SetCounters(benchmark::State& state, int cars) {
@@ -95,6 +104,12 @@ void BM_VehicleModel(benchmark::State& state) {
     }
     SetCounters(state, n);
     state.counters["speed"] = cars[0].speed();
+    std::vector<engine::Vec3> start, now;
+    for (int k = 0; k < n; ++k) {
+        start.push_back(Place(k, n));
+        now.push_back(cars[size_t(k)].position());
+    }
+    state.counters["wander_m"] = Wander(start, now);
 }
 
 // ---- The peer: Bullet's ray-cast vehicle with the same chassis and ground.
@@ -215,6 +230,13 @@ void BM_BulletRaycastVehicle(benchmark::State& state) {
     }
     SetCounters(state, n);
     state.counters["speed"] = scene.bodies[0]->getLinearVelocity().length();
+    std::vector<engine::Vec3> start, now;
+    for (int k = 0; k < n; ++k) {
+        start.push_back(Place(k, n));
+        const btVector3 p = scene.bodies[size_t(k)]->getCenterOfMassPosition();
+        now.push_back({p.x() - refcar::kCog.x, p.y() - refcar::kCog.y, p.z() - refcar::kCog.z});
+    }
+    state.counters["wander_m"] = Wander(start, now);
 }
 
 } // namespace
