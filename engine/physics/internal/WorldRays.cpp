@@ -59,12 +59,12 @@ struct Hit {
     ColliderNode* node = nullptr;
     const btCollisionObject* object = nullptr;
     btScalar fraction = 1;
-    btVector3 normal{0, 0, 0};
+    btVector3 normal;  // set with the hit (a batch makes many of these, most never hit)
     int triangle = -1;
     // The point's barycentric weights in the triangle, when the search had the
     // triangle at hand (reading the mesh's large arrays again costs more).
     bool hasWeights = false;
-    btVector3 weights{0, 0, 0};
+    btVector3 weights;
 };
 
 namespace {
@@ -122,7 +122,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     Hit best;
     // The triangle being tested and the ray in its mesh's frame, when known.
     const RayTriangle* testing = nullptr;
-    btVector3 testingFrom{0, 0, 0}, testingTo{0, 0, 0};
+    btVector3 testingFrom, testingTo;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
