@@ -76,8 +76,10 @@ void Axles::FixedUpdate() {
     rays_.clear();
     uint32_t mask = 0;
     for (auto& ref : allWheels) {
+        // (A wheel that will not step this time costs one unused ray, less than
+        // asking every wheel whether it will.)
         Wheel* w = ref.get();
-        if (!w || !w->isActiveAndEnabled() || !w->Steps()) continue;
+        if (!w) continue;
         // One mask per search; a wheel with another one casts its own ray.
         if (castWheels_.empty()) mask = w->layerMask;
         else if (w->layerMask != mask) continue;

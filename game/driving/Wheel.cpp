@@ -80,8 +80,6 @@ float Wheel::InvFixedTimeStepScalar() const { return 1.f / FixedTimeStepScalar()
 
 float Wheel::Gravity() const { return world_ ? world_->gravity().y : engine::Physics::gravity().y; }
 
-bool Wheel::Steps() const { return world_ && body && CurrentDrivetrain(); }
-
 engine::Vec3 Wheel::UpAxis(const engine::Quat& rotation) const {
     const engine::Vec3 wheelUp = rotation * engine::vec::Up;
     return camber != 0 ? engine::AngleAxis(-camber, forwardNormal) * wheelUp : wheelUp;

@@ -232,8 +232,6 @@ public:
         return (1.1f * ax + 1.f) * x / ((1.6f * ax + 1.1f * x * x) * kTwoOverPi + 1.f);
     }
 
-    // Whether the wheel steps at all: it needs the car's body and a drivetrain.
-    bool Steps() const;
     // This step's ray along the suspension: from the wheel down its up axis, as long
     // as the travel and the loaded radius.
     engine::RayQuery SuspensionRay() const;
