@@ -30,9 +30,7 @@ void Component::SetEnabled(bool on) {
     if (object_ && Engine::HasCurrent()) Engine::Current().OnComponentEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && object_ && !isDestroying() && object_->activeInHierarchy() && !object_->isTemplate_;
-}
+bool Component::isActiveAndEnabled() const { return isActiveAndEnabledInline(); }
 
 void Component::Invoke(const std::string& name, float delay, std::function<void()> fn) {
     InvokeRepeating(name, delay, 0.f, std::move(fn));

@@ -88,6 +88,10 @@ public:
 private:
     friend class Engine;
     friend class SceneObject;
+    // isActiveAndEnabled's test, inline for the engine's frame loop, which makes it for every
+    // live component in every pass (defined in SceneObject.h). The component's own flags come
+    // first: only a component that passes them has its object read.
+    inline bool isActiveAndEnabledInline() const;
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

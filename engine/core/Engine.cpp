@@ -31,6 +31,9 @@ bool OrderLess(const Component* a, const Component* b) {
     return a->instanceId() < b->instanceId();
 }
 
+// Bits of a live entry's `skips`.
+constexpr uint8_t kSkipsUpdate = 1, kSkipsFixedUpdate = 2, kSkipsLateUpdate = 4;
+
 template <class E> bool EntryLess(const E& a, const E& b) {
     if (a.order != b.order) return a.order < b.order;
     return a.id < b.id;
@@ -132,13 +135,20 @@ void Engine::RunFor(float seconds) {
     while (time_.realtimeSinceStartup < end && !quitRequested_) RunFrame();
 }
 
-template <class F> void Engine::ForEachLive(bool Component::*skips, F&& f) {
+template <class F> void Engine::ForEachLive(bool Component::*skips, uint8_t entryBit, F&& f) {
+    // Cheapest first: the entry's own bits, then the handle, and only then the component
+    // (never one whose handle says it is gone) and its object.
     const size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
         auto& e = live_[i];
+        if (e.skips & entryBit) continue;
         if (!e.handle->object) continue;
         Component* c = e.component;
-        if (c->*skips || !c->isActiveAndEnabled()) continue;
+        if (c->*skips) {
+            e.skips |= entryBit;
+            continue;
+        }
+        if (!c->isActiveAndEnabledInline()) continue;
         f(c);
     }
 }
@@ -175,7 +185,7 @@ void Engine::RunFrame() {
         time_.time = time_.fixedTime;
         time_.deltaTime = float(fixedDt);
         time_.inFixedStep = true;
-        ForEachLive(&Component::skipsFixedUpdate_, [](Component* c) { c->FixedUpdate(); });
+        ForEachLive(&Component::skipsFixedUpdate_, kSkipsFixedUpdate, [](Component* c) { c->FixedUpdate(); });
         for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->PhysicsStep(float(fixedDt));
         time_.inFixedStep = false;
     }
@@ -183,23 +193,25 @@ void Engine::RunFrame() {
     time_.frameTime = frameEnd;
     time_.time = frameEnd;
     time_.deltaTime = dt;
-    ForEachLive(&Component::skipsUpdate_, [](Component* c) { c->Update(); });
+    ForEachLive(&Component::skipsUpdate_, kSkipsUpdate, [](Component* c) { c->Update(); });
     RunTimers();
     RunRoutines();
-    ForEachLive(&Component::skipsLateUpdate_, [](Component* c) { c->LateUpdate(); });
+    ForEachLive(&Component::skipsLateUpdate_, kSkipsLateUpdate, [](Component* c) { c->LateUpdate(); });
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->RenderCameras();
     EndOfFrame();
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndFrame();
 }
 
-Engine::LiveEntry Engine::EntryFor(Component& c) { return {&c, c.handle(), c.executionOrder(), c.instanceId()}; }
+Engine::LiveEntry Engine::EntryFor(Component& c) {
+    return {.component = &c, .handle = c.handle(), .order = c.executionOrder(), .id = c.instanceId()};
+}
 
 void Engine::RunStarts() {
     if (pendingStart_.empty()) return;
     // Pick out what may start now. The rest (inactive, disabled, not yet awake) waits in
     // place: a scene with many inactive objects pays one check each per frame, no sort.
     auto mayStart = [](const Component& c) {
-        return c.isActiveAndEnabled() && c.gameObject().hooksLive() && c.awoken_;
+        return c.isActiveAndEnabledInline() && c.gameObject().hooksLive() && c.awoken_;
     };
     std::vector<LiveEntry> ready;
     size_t kept = 0;
@@ -385,14 +397,14 @@ void Engine::OnComponentEnabledChanged(Component& c) {
 }
 
 void Engine::SetPaused(bool paused) {
-    ForEachLive(&Component::noHookSkip_, [paused](Component* c) { c->OnApplicationPause(paused); });
+    ForEachLive(&Component::noHookSkip_, 0, [paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void Engine::Quit() {
     if (quitDone_) return;
     quitDone_ = true;
     quitRequested_ = true;
-    ForEachLive(&Component::noHookSkip_, [](Component* c) { c->OnApplicationQuit(); });
+    ForEachLive(&Component::noHookSkip_, 0, [](Component* c) { c->OnApplicationQuit(); });
     if (prefs_) prefs_->Save();
 }
 
@@ -471,16 +483,22 @@ void Engine::FreeBatch(std::vector<SceneObject*>& batch, uint64_t id) {
     // Out of the hierarchy: one pass over each parent that stays. Children that stay (held
     // by an outer teardown) become roots rather than keep a freed parent.
     std::vector<Transform*> parents;
+    std::vector<SceneObject*> newRoots;
     for (auto* o : batch) {
         auto& t = o->transform();
         if (t.parent_ && !inBatch(t.parent_->gameObject())) parents.push_back(t.parent_);
-        for (auto* child : t.children_)
-            if (!inBatch(child->gameObject())) child->parent_ = nullptr;
+        for (auto* child : t.children_) {
+            if (inBatch(child->gameObject())) continue;
+            child->parent_ = nullptr;
+            newRoots.push_back(&child->gameObject());
+        }
     }
     std::sort(parents.begin(), parents.end());
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
     for (auto* p : parents)
         std::erase_if(p->children_, [&](Transform* c) { return inBatch(c->gameObject()); });
+    // A new root is active by its own flag alone now (no hooks: as for any teardown).
+    for (auto* o : newRoots) o->RefreshActiveInHierarchy();
     // Out of their scenes: one pass over each scene.
     std::vector<Scene*> scenes;
     for (auto* o : batch) {

@@ -125,6 +125,9 @@ private:
         Component* component;
         std::shared_ptr<struct ObjectHandle> handle;
         int order = 0;
+        // Per-frame hooks the component was seen to skip (its skips flags never clear), so
+        // the frame loop passes it for those hooks without reading the component at all.
+        uint8_t skips = 0;
         uint64_t id = 0;
     };
     static LiveEntry EntryFor(Component& c);
@@ -142,7 +145,9 @@ private:
     void TearDownObject(SceneObject& obj);
     void FreeBatch(std::vector<SceneObject*>& batch, uint64_t id);
     void TearDownComponent(Component& c);
-    template <class F> void ForEachLive(bool Component::*skips, F&& f);
+    // Runs `f` for each started component that is active and enabled and does not skip the
+    // hook (`skips`, mirrored in the entries as `entryBit`; 0 for hooks every one receives).
+    template <class F> void ForEachLive(bool Component::*skips, uint8_t entryBit, F&& f);
 
     EngineOptions options_;
     TimeState time_;

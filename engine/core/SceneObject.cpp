@@ -32,10 +32,19 @@ void SceneObject::SetLayer(int layer) {
     layer_ = layer;
 }
 
-bool SceneObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void SceneObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_->parent_;
+    const bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    // Unchanged here means unchanged below: each child's answer depends only on its own
+    // flag and this one's.
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (auto* child : transform_->children_) child->gameObject().RefreshActiveInHierarchy();
+}
+
+void SceneObject::SetActiveSilently(bool active) {
+    activeSelf_ = active;
+    RefreshActiveInHierarchy();
 }
 
 bool SceneObject::hooksLive() const {
@@ -48,6 +57,7 @@ void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     const bool now = activeInHierarchy();
     if (!hooksLive() || was == now) return;
     if (now) Engine::Current().OnObjectActivated(*this);
@@ -55,6 +65,7 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::OnParentChanged(bool wasActive) {
+    RefreshActiveInHierarchy();
     // A child lives in its parent's scene.
     auto* parent = transform_->parent();
     if (parent && parent->gameObject().scene_ != scene_ && parent->gameObject().scene_ && scene_)

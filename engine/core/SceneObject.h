@@ -31,7 +31,9 @@ public:
     void SetLayer(int layer);
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // This object and every ancestor active. Kept up to date by every change of an active
+    // flag or a parent, so the frame loop's per-component check is a load, not a walk.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     // Components. Null when the new component's Awake destroyed it (or this object) at once.
@@ -79,7 +81,7 @@ public:
     bool isTemplate() const { return isTemplate_; }
     // Engine side, for builders: mark as a resource template / set the flag without hooks.
     void MarkTemplate() { isTemplate_ = true; }
-    void SetActiveSilently(bool active) { activeSelf_ = active; }
+    void SetActiveSilently(bool active);
     // Whether hooks may run for this object now (not a template, not mid-load).
     bool hooksLive() const;
 
@@ -95,6 +97,9 @@ private:
     friend class ObjectBuilder;
     friend class ResourceStore;
     void OnParentChanged(bool wasActive);
+    // Recomputes activeInHierarchy_ from the own flag and the parent's, and below it for as
+    // long as the answer changes. Called after any change of activeSelf_ or of the parent.
+    void RefreshActiveInHierarchy();
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto* c : GetComponents<T>()) out.push_back(c);
@@ -105,6 +110,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ of this object and all its ancestors
     bool isTemplate_ = false;  // a prefab held by the resources: no hooks run
     bool dontDestroyOnLoad_ = false;
     uint64_t tearDown_ = 0;  // the teardown call that frees this object, 0 before
@@ -112,6 +118,10 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline bool Component::isActiveAndEnabledInline() const {
+    return enabled_ && !isDestroying() && object_ && object_->activeInHierarchy() && !object_->isTemplate();
+}
 
 template <class T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }
 template <class T> T* Component::GetComponentInChildren(bool inc) const { return object_->GetComponentInChildren<T>(inc); }

@@ -110,7 +110,7 @@ SceneObject* ObjectBuilder::BuildOne(const json& node, Transform* parent, const 
         }
     }
     if (auto it = node.find("active"); it != node.end()) {
-        if (it->is_boolean()) obj->activeSelf_ = it->get<bool>();
+        if (it->is_boolean()) obj->SetActiveSilently(it->get<bool>());
         else {
             Log::Error(where, ": \"active\" should be true or false");
             ++errors_;
