@@ -107,13 +107,18 @@ void Wheel::SetGroundHit(const engine::RayQuery& ray, const std::optional<engine
     groundHit_.hit = hit;
 }
 
-std::optional<engine::RaycastHit> Wheel::CastSuspensionRay(const engine::RayQuery& ray) {
-    if (!world_) return std::nullopt;
-    const GroundHit& g = groundHit_;
-    if (g.step == world_->stepCount() && g.ray.origin == ray.origin && g.ray.direction == ray.direction &&
+const std::optional<engine::RaycastHit>& Wheel::CastSuspensionRay(const engine::RayQuery& ray) {
+    GroundHit& g = groundHit_;
+    const int64_t step = world_ ? world_->stepCount() : -1;
+    if (g.step == step && g.ray.origin == ray.origin && g.ray.direction == ray.direction &&
         g.ray.maxDistance == ray.maxDistance)
         return g.hit;
-    return world_->Raycast(ray.origin, ray.direction, ray.maxDistance, layerMask, engine::QueryTriggers::Ignore);
+    g.step = step;
+    g.ray = ray;
+    g.hit = world_ ? world_->Raycast(ray.origin, ray.direction, ray.maxDistance, layerMask,
+                                     engine::QueryTriggers::Ignore)
+                   : std::nullopt;
+    return g.hit;
 }
 
 void Wheel::Awake() {
@@ -289,7 +294,7 @@ void Wheel::FixedUpdate() {
     if (slipRatio_hat.empty()) CalculateIdealSlipRatioIdealSlipAngle(20);
 
     // 3. The ray along the suspension.
-    std::optional<engine::RaycastHit> hit = CastSuspensionRay({pos, -up, suspensionTravel + radiusLoaded});
+    const std::optional<engine::RaycastHit>& hit = CastSuspensionRay({pos, -up, suspensionTravel + radiusLoaded});
     // 4. In the air: the wheel spins free and slows by its friction.
     if (!hit) {
         InAir(dt);

@@ -269,7 +269,9 @@ private:
     };
     const Pose& WorldPose() const;
     mutable Pose pose_;
-    std::optional<engine::RaycastHit> CastSuspensionRay(const engine::RayQuery& ray);
+    // This step's ground under the wheel: the car's shared search when it cast this
+    // very ray, else a ray of its own (kept for the step).
+    const std::optional<engine::RaycastHit>& CastSuspensionRay(const engine::RayQuery& ray);
     struct GroundHit {
         int64_t step = -1;  // physics steps done when it was found
         engine::RayQuery ray;

@@ -252,13 +252,17 @@ void FillTriangle(RaycastHit& out, const ColliderNode& n, const Hit& hit) {
     }
 }
 
-RaycastHit ToRaycastHit(const Hit& hit, const Vec3& origin, const Vec3& dir, float dist) {
-    RaycastHit h;
+void FillHit(RaycastHit& h, const Hit& hit, const Vec3& origin, const Vec3& dir, float dist) {
     h.distance = hit.fraction * dist;
     h.point = origin + dir * h.distance;
     h.normal = ToVec(hit.normal.fuzzyZero() ? -ToBt(dir) : hit.normal.normalized());
     h.collider = hit.node->collider;
     if (hit.triangle >= 0) FillTriangle(h, *hit.node, hit);
+}
+
+RaycastHit ToRaycastHit(const Hit& hit, const Vec3& origin, const Vec3& dir, float dist) {
+    RaycastHit h;
+    FillHit(h, hit, origin, dir, dist);
     return h;
 }
 
@@ -421,9 +425,8 @@ void World::RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional
         CastClosest(prepared.data(), results.data(), n, rays.size() <= kGroup ? cache : nullptr);
         for (size_t i = 0; i < n; ++i) {
             const ClosestRay& r = results[i];
-            hits[start + i] = r.best.node ? std::optional<RaycastHit>(ToRaycastHit(r.best, prepared[i].origin,
-                                                                                  prepared[i].dir, prepared[i].dist))
-                                          : std::nullopt;
+            if (r.best.node) FillHit(hits[start + i].emplace(), r.best, prepared[i].origin, prepared[i].dir, prepared[i].dist);
+            else hits[start + i].reset();
         }
     }
 }
