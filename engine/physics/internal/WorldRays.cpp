@@ -378,7 +378,6 @@ void World::CastOnMesh(const btCollisionObject& object, const PreparedRay* rays,
         boxHi = first ? hi[i] : Hi(boxHi, hi[i]);
         first = false;
     }
-    // (Bullet's triangle test takes its corners as writable; each ray gets a copy.)
     const std::vector<RayTriangle>& triangles = MeshTriangles(object, boxLo, boxHi, cache);
     for (size_t i = 0; i < n; ++i) {
         if (!meets[i]) continue;
@@ -387,7 +386,7 @@ void World::CastOnMesh(const btCollisionObject& object, const PreparedRay* rays,
         results[i].testingTo = to[i];
         for (const RayTriangle& t : triangles)
             if (BoxesMeet(lo[i], hi[i], t.lo, t.hi)) {
-                btVector3 v[3] = {t.v[0], t.v[1], t.v[2]};
+                btVector3 v[3] = {t.v[0], t.v[1], t.v[2]};  // Bullet's test takes writable corners
                 results[i].testing = &t;
                 ray.processTriangle(v, t.part, t.index);
             }
