@@ -61,11 +61,12 @@ engine::Vec3 Place(int k, int n) {
     return {x, refcar::kRideHeight + 0.02f, z};
 }
 
-// How far the car that strayed most is from where it started (m): below half the
-// spacing, no two cars ever meet, so neither run pays for car-to-car contacts.
-float Wander(const std::vector<engine::Vec3>& start, const std::vector<engine::Vec3>& now) {
+// How far the car that strayed most is from where it started (m), given where car k
+// of n stands now: below half the spacing, no two cars ever meet, so neither run
+// pays for car-to-car contacts.
+template <class Where> float Wander(int n, Where where) {
     float most = 0;
-    for (size_t k = 0; k < start.size(); ++k) most = std::max(most, glm::length(now[k] - start[k]));
+    for (int k = 0; k < n; ++k) most = std::max(most, glm::length(where(k) - Place(k, n)));
     return most;
 }
 
@@ -104,12 +105,7 @@ void BM_VehicleModel(benchmark::State& state) {
     }
     SetCounters(state, n);
     state.counters["speed"] = cars[0].speed();
-    std::vector<engine::Vec3> start, now;
-    for (int k = 0; k < n; ++k) {
-        start.push_back(Place(k, n));
-        now.push_back(cars[size_t(k)].position());
-    }
-    state.counters["wander_m"] = Wander(start, now);
+    state.counters["wander_m"] = Wander(n, [&](int k) { return cars[size_t(k)].position(); });
 }
 
 // ---- The peer: Bullet's ray-cast vehicle with the same chassis and ground.
@@ -230,13 +226,10 @@ void BM_BulletRaycastVehicle(benchmark::State& state) {
     }
     SetCounters(state, n);
     state.counters["speed"] = scene.bodies[0]->getLinearVelocity().length();
-    std::vector<engine::Vec3> start, now;
-    for (int k = 0; k < n; ++k) {
-        start.push_back(Place(k, n));
+    state.counters["wander_m"] = Wander(n, [&](int k) {
         const btVector3 p = scene.bodies[size_t(k)]->getCenterOfMassPosition();
-        now.push_back({p.x() - refcar::kCog.x, p.y() - refcar::kCog.y, p.z() - refcar::kCog.z});
-    }
-    state.counters["wander_m"] = Wander(start, now);
+        return engine::Vec3(p.x(), p.y(), p.z()) - refcar::kCog;
+    });
 }
 
 } // namespace

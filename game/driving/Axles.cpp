@@ -72,6 +72,7 @@ void Axles::Start() {
 }
 
 void Axles::FixedUpdate() {
+    if (!world_) return;
     castWheels_.clear();
     rays_.clear();
     uint32_t mask = 0;
@@ -86,7 +87,7 @@ void Axles::FixedUpdate() {
         castWheels_.push_back(w);
         rays_.push_back(w->SuspensionRay());
     }
-    if (castWheels_.empty() || !world_) return;
+    if (castWheels_.empty()) return;
     hits_.resize(rays_.size());
     world_->RaycastBatch(rays_, hits_, mask, engine::QueryTriggers::Ignore, &rayCache_);
     for (size_t i = 0; i < castWheels_.size(); ++i) castWheels_[i]->SetGroundHit(rays_[i], hits_[i]);

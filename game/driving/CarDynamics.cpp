@@ -8,7 +8,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/FieldVisitor.h"
@@ -291,7 +290,7 @@ void CarDynamics::LoadSplitAndBalance() {
     if (normalForceF + normalForceR != 0)
         frontRearWeightRepartition = RoundTo(normalForceF / (normalForceF + normalForceR), 2);
 
-    const float q = (body ? body->mass() : 0.f) * (world_ ? world_->gravity().y : engine::Physics::gravity().y) * -0.25f;
+    const float q = (body ? body->mass() : 0.f) * world_->gravity().y * -0.25f;  // world_ is set in Awake
     frontnforce = q * (zlocalPosition + 1.f);
     backnforce = q * (1.f - zlocalPosition);
     if (normalForceR != 0) factor1 = normalForceF / normalForceR;

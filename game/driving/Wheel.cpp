@@ -96,9 +96,13 @@ const Wheel::Pose& Wheel::WorldPose() const {
     return pose_;
 }
 
+engine::RayQuery Wheel::SuspensionRayFrom(const engine::Vec3& position, const engine::Vec3& wheelUp) const {
+    return {position, -wheelUp, suspensionTravel + radiusLoaded};
+}
+
 engine::RayQuery Wheel::SuspensionRay() const {
     const Pose& p = WorldPose();
-    return {p.position, -UpAxis(p.rotation), suspensionTravel + radiusLoaded};
+    return SuspensionRayFrom(p.position, UpAxis(p.rotation));
 }
 
 void Wheel::SetGroundHit(const engine::RayQuery& ray, const std::optional<engine::RaycastHit>& hit) {
@@ -294,7 +298,7 @@ void Wheel::FixedUpdate() {
     if (slipRatio_hat.empty()) CalculateIdealSlipRatioIdealSlipAngle(20);
 
     // 3. The ray along the suspension.
-    const std::optional<engine::RaycastHit>& hit = CastSuspensionRay({pos, -up, suspensionTravel + radiusLoaded});
+    const std::optional<engine::RaycastHit>& hit = CastSuspensionRay(SuspensionRayFrom(pos, up));
     // 4. In the air: the wheel spins free and slows by its friction.
     if (!hit) {
         InAir(dt);

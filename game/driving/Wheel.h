@@ -260,6 +260,9 @@ private:
     float Gravity() const;
     // The wheel's up axis for a wheel rotation, tilted by the camber.
     engine::Vec3 UpAxis(const engine::Quat& rotation) const;
+    // The suspension ray of a wheel at `position` with up axis `wheelUp`: the one
+    // place that says what the ray is, for the car's search and the wheel's check.
+    engine::RayQuery SuspensionRayFrom(const engine::Vec3& position, const engine::Vec3& wheelUp) const;
     // The wheel object's world pose, worked out once per change of it or a parent
     // (the car's ray search and the wheel's own step both need it).
     struct Pose {
