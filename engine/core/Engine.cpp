@@ -148,7 +148,7 @@ template <class F> void Engine::ForEachLive(bool Component::*skips, uint8_t entr
             e.skips |= entryBit;
             continue;
         }
-        if (!c->isActiveAndEnabledInline()) continue;
+        if (!c->isActiveAndEnabledInline() || c->isDestroying()) continue;
         f(c);
     }
 }
@@ -254,7 +254,8 @@ void Engine::RunTimers() {
         if (top->due > now + 1e-7) break;
         std::pop_heap(timers_.begin(), timers_.end(), cmp);
         timers_.pop_back();
-        if (top->cancelled || !top->ownerHandle->object) continue;
+        // A component whose destruction was asked runs nothing more, even if it lives to the frame's end.
+        if (top->cancelled || !top->ownerHandle->object || top->owner->isDestroying()) continue;
         if (top->createdFrame == frame) {
             later.push_back(top);
             continue;
@@ -309,6 +310,7 @@ void Engine::RunRoutines() {
     for (size_t i = 0; i < n; ++i) {
         auto state = routines_[i].state;  // keep alive while it runs
         if (state->stopped || !routines_[i].owner->object) continue;
+        if (routines_[i].owner->object->isDestroying()) continue;
         if (state->routine.Step()) state->stopped = true;
     }
     std::erase_if(routines_, [](const RoutineEntry& r) { return r.state->stopped || !r.owner->object; });

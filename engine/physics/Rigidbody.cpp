@@ -321,6 +321,7 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     case ForceMode::VelocityChange: b.deltaV += f; break;
     }
     b.pending = true;
+    if (force != Vec3(0, 0, 0)) WakeUp();  // a pushed body is awake at once, not after the next step
 }
 
 void Rigidbody::AddRelativeForce(const Vec3& localForce, ForceMode mode) {
@@ -351,6 +352,7 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     case ForceMode::VelocityChange: b.deltaW += t; break;
     }
     b.pending = true;
+    if (torque != Vec3(0, 0, 0)) WakeUp();
 }
 
 void Rigidbody::AddRelativeTorque(const Vec3& localTorque, ForceMode mode) {

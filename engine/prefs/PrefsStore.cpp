@@ -1,12 +1,16 @@
 #include "engine/prefs/PrefsStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <chrono>
 #include <ctime>
+#include <thread>
 #include <fstream>
 #include <limits>
 #include <iterator>
@@ -133,7 +137,8 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
-// Writes `data` to `file` atomically: temp file in the same folder, fsync, rename, fsync of the folder.
+// Writes `data` to `file` atomically: a temporary file of its own (unique per save) in the
+// same folder, fsync, rename, fsync of the folder.
 bool WriteFileAtomically(const fs::path& file, const std::string& data, std::string& error) {
     fs::path dir = file.parent_path();
     if (dir.empty()) dir = ".";
@@ -143,15 +148,15 @@ bool WriteFileAtomically(const fs::path& file, const std::string& data, std::str
         error = "cannot create folder " + dir.string() + ": " + ec.message();
         return false;
     }
-    fs::path tmp = file;
-    tmp += ".tmp";
+    std::string tmpName = file.string() + ".tmp-XXXXXX";
     auto fail = [&](const std::string& what) {
-        error = what + " " + tmp.string() + ": " + std::strerror(errno);
+        error = what + " " + tmpName + ": " + std::strerror(errno);
         return false;
     };
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::mkostemp(tmpName.data(), O_CLOEXEC);
     if (fd < 0) return fail("cannot create");
-    const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
+    const fs::path tmp = tmpName;
+    const bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     if (::close(fd) != 0 || !written) {
         if (written) error = std::string("cannot close ") + tmp.string() + ": " + std::strerror(errno);
@@ -173,16 +178,57 @@ bool WriteFileAtomically(const fs::path& file, const std::string& data, std::str
     return true;
 }
 
+// Temporary files a crashed save left behind ("<file>.tmp", "<file>.tmp-XXXXXX"). Only the
+// holder of the lock writes, so while it holds it none of them is in use.
+void RemoveLeftoverTemporaries(const fs::path& file) {
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const std::string prefix = file.filename().string() + ".tmp";
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0 && (name.size() == prefix.size() || name[prefix.size()] == '-'))
+            fs::remove(it->path(), ec);
+    }
+}
+
 } // namespace
 
-PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)) { Load(); }
+PrefsStore::PrefsStore(fs::path file, std::chrono::milliseconds lockWait) : file_(std::move(file)) {
+    Lock(lockWait);
+    if (!readOnly_) RemoveLeftoverTemporaries(file_);
+    Load();
+}
 
 PrefsStore::~PrefsStore() {
-    if (!dirty_) return;
-    try {
-        Save();
-    } catch (const std::exception& e) {
-        Log::Error("preferences: saving ", file_.string(), " failed: ", e.what());
+    if (dirty_) {
+        try {
+            Save();
+        } catch (const std::exception& e) {
+            Log::Error("preferences: saving ", file_.string(), " failed: ", e.what());
+        }
+    }
+    if (lockFd_ >= 0) ::close(lockFd_);  // closing the folder lets the lock go
+}
+
+void PrefsStore::Lock(std::chrono::milliseconds wait) {
+    fs::path dir = file_.parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    lockFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lockFd_ < 0) return;  // no folder to lock: the save reports the real fault
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) return;  // a folder without locks: write as before
+        if (std::chrono::steady_clock::now() >= until) {
+            ::close(lockFd_);
+            lockFd_ = -1;
+            readOnly_ = true;
+            Log::Warning("preferences: ", file_.string(), " is in use by another game process; opening it read-only ",
+                         "(changes made here stay in memory and are not saved)");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
@@ -205,8 +251,9 @@ void PrefsStore::Load() {
     }
 
     values_.clear();
-    damagedInPlace_ = true;
     Log::Error("preferences: ", file_.string(), " is damaged (", reason, "); starting with empty preferences");
+    if (readOnly_) return;  // the process that holds the store deals with its file
+    damagedInPlace_ = true;
     SetAsideDamaged();
 }
 
@@ -271,6 +318,12 @@ void PrefsStore::DeleteAll() {
 
 bool PrefsStore::Save() {
     if (!dirty_) return true;
+    if (readOnly_) {
+        if (!readOnlyReported_)
+            Log::Error("preferences: not saved, ", file_.string(), " is held by another game process");
+        readOnlyReported_ = true;
+        return false;
+    }
     if (damagedInPlace_ && !SetAsideDamaged()) {
         Log::Error("preferences: not saved, the damaged ", file_.string(), " is still in place");
         return false;

@@ -8,6 +8,13 @@
 // is logged, kept aside as "<file>.damaged-<time>", and the store starts empty;
 // it is never overwritten. Each value keeps its type: a read as another type
 // gives the default, and floats come back bit for bit.
+//
+// Several processes may open one store: the first holds a lock on the store's folder
+// for its lifetime (one store per folder). Another waits up to `lockWait` for it, then
+// opens the store read-only with a log line: it reads the values, keeps its own
+// changes in memory, and Save reports false. Each save writes a temporary file of its
+// own, so even writers that do not lock never tear each other's file.
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -17,7 +24,8 @@ namespace engine {
 
 class PrefsStore {
 public:
-    explicit PrefsStore(std::filesystem::path file);
+    explicit PrefsStore(std::filesystem::path file,
+                        std::chrono::milliseconds lockWait = std::chrono::milliseconds(1500));
     ~PrefsStore();  // saves unsaved changes
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
@@ -41,10 +49,13 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
     bool dirty() const { return dirty_; }
+    // Another process held the store when this one opened it.
+    bool readOnly() const { return readOnly_; }
 
 private:
     using Value = std::variant<int, float, std::string>;
 
+    void Lock(std::chrono::milliseconds wait);
     void Load();
     // Moves a damaged store file out of the way; false when that failed.
     bool SetAsideDamaged();
@@ -55,6 +66,9 @@ private:
     bool dirty_ = false;
     // A damaged file is still in place (it could not be moved aside): Save must not replace it.
     bool damagedInPlace_ = false;
+    int lockFd_ = -1;  // the store's folder, locked while open
+    bool readOnly_ = false;
+    bool readOnlyReported_ = false;
 };
 
 } // namespace engine

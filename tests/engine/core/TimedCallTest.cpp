@@ -80,6 +80,36 @@ TEST(TimedCalls, KeepRunningOnInactiveObjectAndDieWithComponent) {
     EXPECT_EQ(n, 3);
 }
 
+TEST(TimedCalls, NothingOfAComponentRunsOnceItsDestructionIsAsked) {
+    // A fast repeat (ten due in one 0.1 s frame) that destroys its own object or component in
+    // its first firing, and a second call and a routine of the same component due that frame.
+    for (bool wholeObject : {true, false}) {
+        testsupport::TestEngine eng(0.1f);
+        auto* o = CreateObject("o");
+        auto* h = o->AddComponent<Host>();
+        int repeats = 0, other = 0, routine = 0;
+        eng->Step(1);
+        h->InvokeRepeating("r", 0.f, 0.01f, [&, h, o, wholeObject] {
+            ++repeats;
+            if (wholeObject) Destroy(o);
+            else Destroy(h);
+        });
+        h->Invoke("later", 0.05f, [&] { ++other; });
+        h->StartRoutine([](int& n) -> Routine {
+            for (;;) {
+                co_await NextFrame{};
+                ++n;
+            }
+        }(routine));
+        eng->Step(1);  // timers run before routines: the first firing ends both
+        EXPECT_EQ(repeats, 1) << (wholeObject ? "object" : "component");
+        EXPECT_EQ(other, 0);
+        EXPECT_EQ(routine, 0) << "the routine ran on after the destruction";
+        eng->Step(3);
+        EXPECT_EQ(repeats, 1);
+    }
+}
+
 TEST(Routines, StopWhenObjectDeactivatedAndNestedWaits) {
     testsupport::TestEngine eng(0.1f);
     auto* o = CreateObject("o");

@@ -295,6 +295,24 @@ TEST_F(PhysicsTest, RestingBodiesSleepUnlessTheirThresholdIsZero) {
     EXPECT_FALSE(sleeper->IsSleeping());
 }
 
+TEST_F(PhysicsTest, AnyPushWakesASleepingBodyAtOnce) {
+    Ground();
+    auto* body = Box("sleeper", {0, 0.5f, 0}, {1, 1, 1}, 1)->GetComponent<Rigidbody>();
+    const std::function<void()> pushes[] = {
+        [&] { body->AddForce({0, 1, 0}); },
+        [&] { body->AddForce({0, 0, 2}, ForceMode::Impulse); },
+        [&] { body->AddForceAtPosition({1, 0, 0}, {0, 1, 0}); },
+        [&] { body->AddTorque({0, 3, 0}); },
+    };
+    Steps(1);
+    for (size_t i = 0; i < std::size(pushes); ++i) {
+        body->Sleep();
+        ASSERT_TRUE(body->IsSleeping());
+        pushes[i]();
+        EXPECT_FALSE(body->IsSleeping()) << "push " << i << " read as asleep before the next step";
+    }
+}
+
 TEST_F(PhysicsTest, BadInputIsRefusedWithALogLineAndChangesNothing) {
     Rigidbody* rb = Floating({1, 1, 1}, 5);
     Steps(1);

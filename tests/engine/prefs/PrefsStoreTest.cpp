@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -182,6 +183,7 @@ TEST(PrefsStore, SaveLeavesNoTemporaryFiles) {
     TempDir dir;
     const fs::path file = dir.path / "prefs.json";
     WriteText(dir.path / "prefs.json.tmp", "left over from a crash");
+    WriteText(dir.path / "prefs.json.tmp-Qx81zA", "left over from a crash of a later save");
     PrefsStore prefs(file);
     prefs.SetInt("a", 1);
     ASSERT_TRUE(prefs.Save());
@@ -189,6 +191,47 @@ TEST(PrefsStore, SaveLeavesNoTemporaryFiles) {
     ASSERT_TRUE(prefs.Save());
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"prefs.json"});
     EXPECT_EQ(PrefsStore(file).GetInt("a"), 2);
+}
+
+TEST(PrefsStore, ASecondOpenerOfAHeldStoreReadsItReadOnly) {
+    TempDir dir;
+    const fs::path file = dir.path / "prefs.json";
+    PrefsStore owner(file);
+    owner.SetInt("money", 500);
+    ASSERT_TRUE(owner.Save());
+    engine::LogCapture log;
+    {
+        PrefsStore second(file, std::chrono::milliseconds(30));
+        EXPECT_TRUE(second.readOnly());
+        EXPECT_TRUE(log.Contains("in use by another game process"));
+        EXPECT_EQ(second.GetInt("money"), 500);
+        second.SetInt("money", 1);
+        EXPECT_EQ(second.GetInt("money"), 1);  // kept in memory
+        EXPECT_FALSE(second.Save());
+        EXPECT_FALSE(second.Save());
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);  // said once, not on every save
+    }
+    EXPECT_EQ(PrefsStore(dir.path / "other" / "prefs.json").readOnly(), false);
+    EXPECT_EQ(owner.GetInt("money"), 500);
+    EXPECT_NE(ReadText(file).find("500"), std::string::npos) << "the read-only opener wrote the file";
+    EXPECT_FALSE(owner.readOnly());
+}
+
+TEST(PrefsStore, AWaitingOpenerGetsTheStoreWithTheHoldersLastValues) {
+    TempDir dir;
+    const fs::path file = dir.path / "prefs.json";
+    auto owner = std::make_unique<PrefsStore>(file);
+    owner->SetInt("level", 7);  // unsaved: the holder's closing save must land before it lets go
+    std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        owner.reset();
+    });
+    PrefsStore next(file, std::chrono::seconds(20));
+    closer.join();
+    EXPECT_FALSE(next.readOnly());
+    EXPECT_EQ(next.GetInt("level"), 7);
+    next.SetInt("level", 8);
+    EXPECT_TRUE(next.Save());
 }
 
 TEST(PrefsStore, FailedSaveIsReportedAndKeepsTheValues) {
