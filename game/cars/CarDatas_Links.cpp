@@ -7,6 +7,7 @@
 #include "game/cars/CarDatas.h"
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
+#include "game/driving/FuelTank.h"
 #include "game/driving/Wheel.h"
 #include "game/tuning/BodyKits.h"
 
@@ -35,8 +36,10 @@ void CarDatas::SetCarController(const std::string& name) {
 }
 
 void CarDatas::AttachFuelTank(engine::SceneObject& tankObject) {
-    // The tank component itself (its carDatas and drivetrain links) comes with the fuel tank.
-    NotBuiltYet("AttachFuelTank");
+    auto* tank = tankObject.AddComponent<FuelTank>();
+    fuelTank = tank;
+    tank->carDatas = this;
+    tank->drivetrain = drivetrain;
     if (!drivetrain) return;
     drivetrain->SetFuelConsumptionSpeed(kFuelConsumptionSpeed);
     drivetrain->SetFuelConsumptionAtCostantSpeed(kFuelConsumptionAtConstantSpeed);
@@ -68,6 +71,6 @@ void CarDatas::PutWheelModelsOnLayer(int layer) {
     }
 }
 
-float CarDatas::CurrentFuel() const { return 0.f; }
+float CarDatas::CurrentFuel() const { return fuelTank ? fuelTank->currentFuel() : 0.f; }
 
 float CarDatas::DistanceTravelled() const { return drivetrain ? drivetrain->distanceTravelled : 0.f; }

@@ -11,6 +11,7 @@
 #include "game/driving/Axles.h"
 #include "game/driving/CarController.h"
 #include "game/driving/Drivetrain.h"
+#include "game/driving/FuelTank.h"
 #include "game/driving/Wheel.h"
 
 void Drivetrain::UpdateOdometer() {
@@ -26,8 +27,7 @@ void Drivetrain::UpdateOdometer() {
 
 void Drivetrain::UpdateFuel() {
     fuel = true;
-    // The tank type is not needed here: only whether the car carries one.
-    if (fuelTank.rawHandle() && fuelTank.rawHandle()->object) {
+    if (const FuelTank* tank = fuelTank.get()) {
         const float kmh = std::max(velo * 3.6f, 50.f);
         if (RPMAtSpeedInLastGear != 0 && secondsToCover100Km != 0) {
             const float s = kmh / _fuelConsumptionSpeed;
@@ -36,7 +36,8 @@ void Drivetrain::UpdateFuel() {
                                                      0.f, 0.3f);
         }
         currentConsumption = velo > 1 ? istantConsumption / velo * 100000.f : 0.f;
-        // The tank's level check joins here with the fuel tank component.
+        // An empty tank gives the engine no fuel.
+        fuel = tank->currentFuel() > 0;
     }
     if (switchOffEngine) fuel = false;
 }

@@ -7,6 +7,7 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/driving/FuelTank.h"
 
 using namespace carfixture;
 
@@ -46,53 +47,53 @@ CarSpec Truck(bool hitch = true) { return {.resource = "car70", .carId = 70, .tr
 
 const KindRow kRows[] = {
     {"player_in_level", {}, Level(), true,
-     "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank", "CreateParkingTriggers SetWindowColor createCarShadow",
+     "CreateFirstMat AddMirrorRenderer DisableMirrors", "CreateParkingTriggers SetWindowColor createCarShadow",
      "LoadDecals", "", "SetCarDamage(0.4, off)", "",
      "LoadDecals SetCollider", "Car", true, true, true, 0, ""},
     {"main_menu_car", {}, MainMenu(), true,
-     "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank", "CreateParkingTriggers SetWindowColor createCarShadow",
+     "CreateFirstMat AddMirrorRenderer DisableMirrors", "CreateParkingTriggers SetWindowColor createCarShadow",
      "LoadDecals", "", "SetCarDamage(0.4, off)", "",
      "LoadDecals SetStiffnessAfter SetCollider", "Car", true, true, false, 5, ""},
     {"traffic_car", {.traffic = true, .fuelSlot = false}, FreeDrive(), false,
      "CreateFirstMat", "", "", "", "", "",
      "SetCollider", "Untagged", true, true, true, 0, ""},
     {"parked_car_of_a_level", {.vehicle = true}, Level(), false,
-     "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank", "CreateParkingTriggers createCarShadow",
+     "CreateFirstMat AddMirrorRenderer DisableMirrors", "CreateParkingTriggers createCarShadow",
      "", "", "", "",
      "SetCollider", "Car", true, false, true, 0, "", 1050},
     {"parked_car_at_low_quality", {.vehicle = true}, {.buildIndex = 5, .level = true, .quality = 0}, false,
-     "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank",
+     "CreateFirstMat AddMirrorRenderer DisableMirrors",
      "CreateParkingTriggers createCarShadow", "", "", "", "",
      "SetCollider", "Car", true, false, true, 0, "", 1050},
     {"other_players_online_car", {.carId = 0}, OnlineFreeDrive(), false,
-     "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank", "CreateParkingTriggers createCarShadow",
+     "CreateFirstMat AddMirrorRenderer DisableMirrors", "CreateParkingTriggers createCarShadow",
      "", "", "", "",
      "SetCollider UpdateCurrentRow", "Car", true, false, true, 0, ""},
     {"players_online_car", {.carId = 0}, OnlineFreeDrive(), true,
-     "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank", "CreateParkingTriggers SetWindowColor createCarShadow",
+     "CreateFirstMat AddMirrorRenderer DisableMirrors", "CreateParkingTriggers SetWindowColor createCarShadow",
      "LoadDecals", "", "SetCarDamage(0.4, off)", "",
      "LoadDecals SetCollider EnableCollider UpdateCurrentRow", "Car", false, true, true, 0, ""},
     {"players_truck_in_free_drive", Truck(), FreeDrive(), true,
-     "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank", "ApplyTruckWheels SetWindowColor createCarShadow",
+     "CreateFirstMat AddMirrorRenderer DisableMirrors", "ApplyTruckWheels SetWindowColor createCarShadow",
      "LoadDecals", "", "SetCarDamage(0.4, off)", "",
      "LoadDecals SetCollider UpdateCurrentRow", "Car", true, true, true, 0, "destroyed"},
     {"players_truck_in_level_with_trailer", Truck(false), {.buildIndex = 5, .level = true, .levelController = true,
                                                            .withTrailer = true},
-     true, "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank", "ApplyTruckWheels SetWindowColor createCarShadow",
+     true, "CreateFirstMat AddMirrorRenderer DisableMirrors", "ApplyTruckWheels SetWindowColor createCarShadow",
      "LoadDecals", "", "SetCarDamage(0.4, off)", "",
      "LoadDecals SetCollider", "Car", true, true, true, 0, "kept"},
     {"players_truck_in_level_without_trailer", Truck(false), Level(), true,
-     "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank", "ApplyTruckWheels SetWindowColor createCarShadow",
+     "CreateFirstMat AddMirrorRenderer DisableMirrors", "ApplyTruckWheels SetWindowColor createCarShadow",
      "LoadDecals", "", "SetCarDamage(0.4, off)", "",
      "LoadDecals SetCollider", "Car", true, true, true, 0, "destroyed"},
     {"other_truck_in_free_drive", Truck(), FreeDrive(), false,
-     "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank", "createCarShadow", "", "", "", "",
+     "CreateFirstMat AddMirrorRenderer DisableMirrors", "createCarShadow", "", "", "", "",
      "SetCollider UpdateCurrentRow", "Car", true, true, true, 0, "destroyed"},
     {"other_truck_in_a_level", Truck(false), Level(), false,
-     "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank", "createCarShadow", "", "", "", "",
+     "CreateFirstMat AddMirrorRenderer DisableMirrors", "createCarShadow", "", "", "", "",
      "SetCollider", "Car", true, true, true, 0, "kept"},
     {"players_tow_truck_in_free_drive", {.resource = "car101", .carId = 101}, FreeDrive(), true,
-     "CreateFirstMat AddMirrorRenderer DisableMirrors AttachFuelTank SetLoadCarLocalTarget",
+     "CreateFirstMat AddMirrorRenderer DisableMirrors SetLoadCarLocalTarget",
      "CreateParkingTriggers SetWindowColor createCarShadow", "LoadDecals", "", "SetCarDamage(0.4, off)", "",
      "LoadDecals SetCollider UpdateCurrentRow", "Car", true, true, true, 0, ""},
 };
@@ -115,6 +116,11 @@ TEST_P(CarKinds, PreparesByKindAtCreationStartAndTimedSteps) {
     EXPECT_EQ(cd->AllDecals.size(), size_t(V::MaxAllowedStickers));
     const bool traffic = row.car.traffic;
     EXPECT_EQ(car->transform().Find("Fuel Tank") != nullptr, !traffic) << "fuel tank";
+    if (!traffic) {
+        ASSERT_NE(cd->fuelTank.get(), nullptr);
+        EXPECT_EQ(&cd->fuelTank->gameObject(), car->Find("Fuel Tank"));
+        EXPECT_EQ(cd->fuelTank->carDatas.get(), cd);
+    }
     EXPECT_EQ(cd->FuelSlotPosition.get() != nullptr, !traffic) << "fuel filler point";
     EXPECT_EQ(cd->rCam.get() != nullptr, !traffic) << "mirror cameras";
     EXPECT_EQ(car->transform().Find("local target for load") != nullptr, row.car.carId == 101);
