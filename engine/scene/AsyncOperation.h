@@ -10,6 +10,8 @@ class AsyncOperation {
 public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
+    // A load called off before its scene came in (an unload of the same index arrived first).
+    bool cancelled() const { return cancelled_; }
     // While false, a load stops at 0.9 and does not activate its scene.
     bool allowSceneActivation = true;
     void OnCompleted(std::function<void()> fn) {
@@ -26,8 +28,14 @@ public:
         for (auto& f : fns) f();
     }
 
+    void Cancel() {
+        cancelled_ = true;
+        Complete();
+    }
+
 private:
     float progress_ = 0;
+    bool cancelled_ = false;
     bool done_ = false;
     std::vector<std::function<void()>> completed_;
 };

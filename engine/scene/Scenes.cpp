@@ -160,6 +160,20 @@ void Scenes::UnloadAll() {
 }
 
 Scene* Scenes::LoadSceneNow(int buildIndex, LoadSceneMode mode) {
+    if (mode == LoadSceneMode::Additive) {
+        // One copy: a loaded scene is the answer; a background load of it is overtaken.
+        bool unloading = false;
+        for (auto& p : pending_)
+            if (!p.finished && p.index == buildIndex && p.unload) unloading = true;
+        if (Scene* existing = GetSceneByBuildIndex(buildIndex); existing && !unloading) return existing;
+        for (auto& p : pending_) {
+            if (p.finished || p.unload || p.index != buildIndex || p.mode != LoadSceneMode::Additive) continue;
+            p.finished = true;
+            Scene* s = LoadSceneNow(buildIndex, mode);
+            if (p.op) p.op->Complete();
+            return s;
+        }
+    }
     std::string name, file;
     auto doc = ReadScene(buildIndex, name, file);
     if (!doc) return nullptr;
@@ -171,7 +185,36 @@ Scene* Scenes::LoadSceneFromJson(const json& doc, const std::string& name, int b
     return Activate(doc, name, buildIndex, mode, file);
 }
 
-void Scenes::LoadScene(int buildIndex, LoadSceneMode mode) { pending_.push_back({buildIndex, mode}); }
+int Scenes::CopiesWhenSettled(int buildIndex) const {
+    int n = 0;
+    for (auto& sc : scenes_)
+        if (sc->buildIndex() == buildIndex && sc.get() != persistent_ && sc->isLoaded()) ++n;
+    for (auto& p : pending_) {
+        if (p.finished) continue;
+        if (p.unload) {
+            if (p.index == buildIndex) n = std::max(0, n - 1);
+        } else if (p.mode == LoadSceneMode::Single) {
+            n = p.index == buildIndex ? 1 : 0;
+        } else if (p.index == buildIndex) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+bool Scenes::IsPending(int buildIndex) const {
+    for (auto& p : pending_)
+        if (!p.finished && p.index == buildIndex) return true;
+    return false;
+}
+
+void Scenes::LoadScene(int buildIndex, LoadSceneMode mode, bool secondCopy) {
+    if (mode == LoadSceneMode::Additive && !secondCopy && CopiesWhenSettled(buildIndex) > 0) {
+        Log::Info("scene ", buildIndex, " is loaded or on its way; no second copy");
+        return;
+    }
+    pending_.push_back({buildIndex, mode});
+}
 
 void Scenes::LoadScene(const std::string& name, LoadSceneMode mode) {
     for (auto& e : buildTable())
@@ -181,7 +224,15 @@ void Scenes::LoadScene(const std::string& name, LoadSceneMode mode) {
     Log::Error("no scene named \"", name, "\"");
 }
 
-std::shared_ptr<AsyncOperation> Scenes::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+std::shared_ptr<AsyncOperation> Scenes::LoadSceneAsync(int buildIndex, LoadSceneMode mode, bool secondCopy) {
+    if (mode == LoadSceneMode::Additive && !secondCopy && CopiesWhenSettled(buildIndex) > 0) {
+        Log::Info("scene ", buildIndex, " is loaded or on its way; no second copy");
+        for (auto it = pending_.rbegin(); it != pending_.rend(); ++it)
+            if (!it->finished && !it->unload && it->index == buildIndex && it->op) return it->op;
+        auto done = std::make_shared<AsyncOperation>();
+        done->Complete();
+        return done;
+    }
     auto op = std::make_shared<AsyncOperation>();
     pending_.push_back({buildIndex, mode, false, op});
     return op;
@@ -189,23 +240,38 @@ std::shared_ptr<AsyncOperation> Scenes::LoadSceneAsync(int buildIndex, LoadScene
 
 std::shared_ptr<AsyncOperation> Scenes::UnloadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncOperation>();
+    // The newest load of this index still on its way is called off: its scene never comes in.
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+        if (it->finished || it->index != buildIndex) continue;
+        if (it->unload) break;  // an unload is queued after the loads before it
+        it->finished = true;
+        Log::Info("load of scene ", buildIndex, " called off by its unload");
+        if (it->op) it->op->Cancel();
+        op->Complete();
+        return op;
+    }
+    if (CopiesWhenSettled(buildIndex) == 0 && GetSceneByBuildIndex(buildIndex) != nullptr) {
+        // Already being unloaded.
+        op->Complete();
+        return op;
+    }
     pending_.push_back({buildIndex, LoadSceneMode::Additive, true, op});
     return op;
 }
 
 void Scenes::ProcessPending() {
-    if (pending_.empty()) return;
-    std::vector<Pending> work;
-    work.swap(pending_);
-    std::vector<Pending> keep;
-    for (auto& p : work) {
+    // Requests made while these run are appended and wait for the next frame.
+    const size_t count = pending_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Pending& p = pending_[i];
+        if (p.finished) continue;
         if (p.unload) {
             // Unloads finish over two frames: progress, then the objects go.
             if (++p.step < 2) {
                 p.op->SetProgress(0.5f);
-                keep.push_back(p);
                 continue;
             }
+            p.finished = true;
             Scene* s = GetSceneByBuildIndex(p.index);
             if (!s) Log::Warning("unload of scene ", p.index, ": it is not loaded");
             Unload(s);
@@ -213,6 +279,7 @@ void Scenes::ProcessPending() {
             continue;
         }
         if (!p.op) {
+            p.finished = true;
             LoadSceneNow(p.index, p.mode);
             continue;
         }
@@ -222,23 +289,20 @@ void Scenes::ProcessPending() {
             std::string name, file;
             p.doc = ReadScene(p.index, name, file);
             if (!p.doc) {
+                p.finished = true;
                 p.op->Complete();
                 continue;
             }
             p.op->SetProgress(0.3f);
-            keep.push_back(p);
             continue;
         }
         if (p.step == 2) {
             p.op->SetProgress(0.6f);
-            keep.push_back(p);
             continue;
         }
         p.op->SetProgress(0.9f);
-        if (!p.op->allowSceneActivation) {
-            keep.push_back(p);
-            continue;
-        }
+        if (!p.op->allowSceneActivation) continue;
+        p.finished = true;
         std::string name, file;
         if (auto it = generated_.find(p.index); it != generated_.end()) {
             name = it->second.first;
@@ -247,12 +311,14 @@ void Scenes::ProcessPending() {
             name = e->name;
             file = e->file;
         }
-        Activate(*p.doc, name, p.index, p.mode, file);
-        p.op->Complete();
+        auto doc = p.doc;
+        auto op = p.op;
+        const int index = p.index;
+        const LoadSceneMode mode = p.mode;
+        Activate(*doc, name, index, mode, file);
+        op->Complete();
     }
-    // Requests made while these ran wait for the next frame.
-    for (auto& p : pending_) keep.push_back(p);
-    pending_.swap(keep);
+    std::erase_if(pending_, [](const Pending& p) { return p.finished; });
 }
 
 Scene& Scenes::activeScene() {
@@ -313,9 +379,11 @@ void Scenes::RemoveSceneLoaded(int id) {
     std::erase_if(handlers_, [id](const Handler& h) { return h.id == id; });
 }
 
-void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) { Engine::Current().scenes().LoadScene(buildIndex, mode); }
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
-    return Engine::Current().scenes().LoadSceneAsync(buildIndex, mode);
+void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode, bool secondCopy) {
+    Engine::Current().scenes().LoadScene(buildIndex, mode, secondCopy);
+}
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode, bool secondCopy) {
+    return Engine::Current().scenes().LoadSceneAsync(buildIndex, mode, secondCopy);
 }
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(int buildIndex) {
     return Engine::Current().scenes().UnloadSceneAsync(buildIndex);

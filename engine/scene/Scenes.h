@@ -2,6 +2,7 @@
 // The loaded scenes and the build-index table (data/scenes/build.json).
 // Loads asked for during a frame finish in the next frame's load phase;
 // background loads advance over several frames.
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,11 +43,22 @@ public:
     // A scene produced by code instead of a file (content that repeats).
     void RegisterGenerated(int index, const std::string& name, Generator generator);
 
-    void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    // An additive load of a build index that is loaded, or on its way, makes no second
+    // copy unless `secondCopy` asks for one: it answers with the load already under way
+    // (or an operation that is done at once).
+    void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single, bool secondCopy = false);
     void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single,
+                                                   bool secondCopy = false);
+    // An unload that arrives while a load of the same index is still on its way calls
+    // that load off (its operation reads as cancelled) instead of missing the scene.
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
-    // Loads at once (start-up and tests). Null, with a log line, when it fails.
+    // Copies of a build index there will be once every pending load and unload is done.
+    int CopiesWhenSettled(int buildIndex) const;
+    // A load or unload of the index still waiting or under way.
+    bool IsPending(int buildIndex) const;
+    // Loads at once (start-up and tests). Null, with a log line, when it fails. Additive:
+    // a loaded copy is returned as it is, and a background load of the index is overtaken.
     Scene* LoadSceneNow(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     // Builds a scene from a JSON document at once (tests and tools).
     Scene* LoadSceneFromJson(const nlohmann::json& doc, const std::string& name, int buildIndex,
@@ -79,6 +91,7 @@ private:
         std::shared_ptr<AsyncOperation> op;  // null for a plain LoadScene
         int step = 0;
         std::shared_ptr<nlohmann::json> doc;
+        bool finished = false;
     };
     struct Handler {
         int id;
@@ -99,7 +112,8 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* active_ = nullptr;
     Scene* persistent_ = nullptr;
-    std::vector<Pending> pending_;
+    // A deque: requests made while the pending ones run are appended without moving them.
+    std::deque<Pending> pending_;
     std::vector<Handler> handlers_;
     int nextHandler_ = 1;
 };
@@ -107,8 +121,9 @@ private:
 // Static shorthands over the current engine's scenes.
 class SceneManager {
 public:
-    static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single, bool secondCopy = false);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single,
+                                                          bool secondCopy = false);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
     static Scene& GetActiveScene();
     static int activeSceneBuildIndex();

@@ -285,6 +285,7 @@ private:
     void RemoveFromWorld(BodyNode& b);
     void AddToWorld(ColliderNode& n);
     void RemoveFromWorld(ColliderNode& n);
+    void WakeTouching(const btCollisionObject& object);
     void BuildJoint(JointNode& j);
     void TearDownJoint(JointNode& j);
     void ApplyJointFrames(JointNode& j);

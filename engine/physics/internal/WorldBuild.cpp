@@ -203,6 +203,7 @@ void World::AddToWorld(ColliderNode& n) {
 
 void World::RemoveFromWorld(ColliderNode& n) {
     if (!n.object || !n.inWorld) return;
+    WakeTouching(*n.object);
     dynamics_->removeCollisionObject(n.object.get());
     n.inWorld = false;
     ++shapeGeneration_;
@@ -284,7 +285,36 @@ btVector3 World::InertiaOf(const BodyNode& b) const {
 btTransform World::ObjectPose(const BodyNode& b) const { return b.body->getWorldTransform() * b.comLocal.inverse(); }
 
 void World::AddToWorld(BodyNode& b) { dynamics_->addRigidBody(b.body.get(), -1, -1); }
-void World::RemoveFromWorld(BodyNode& b) { dynamics_->removeRigidBody(b.body.get()); }
+void World::RemoveFromWorld(BodyNode& b) {
+    WakeTouching(*b.body);
+    dynamics_->removeRigidBody(b.body.get());
+}
+
+namespace {
+// Collects the sleeping dynamic bodies whose bounds meet a box.
+struct SleeperSearch : btBroadphaseAabbCallback {
+    const btCollisionObject* self = nullptr;
+    std::vector<btRigidBody*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        btRigidBody* rb = btRigidBody::upcast(o);
+        if (rb && rb != self && !rb->isStaticOrKinematicObject() && !rb->isActive()) found.push_back(rb);
+        return true;
+    }
+};
+} // namespace
+
+// Bodies asleep on an object would float once it is gone, moved or filtered away:
+// every sleeping body whose bounds meet the object's (a contact margin wider) wakes.
+void World::WakeTouching(const btCollisionObject& object) {
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    SleeperSearch search;
+    search.self = &object;
+    broadphase_->aabbTest(proxy->m_aabbMin - margin, proxy->m_aabbMax + margin, search);
+    for (btRigidBody* rb : search.found) rb->activate(true);
+}
 
 void World::TearDownBody(BodyNode& b) {
     const std::vector<JointNode*> joints = b.joints;

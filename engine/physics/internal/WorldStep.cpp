@@ -182,8 +182,10 @@ void World::SyncStatic(ColliderNode& n) {
         Log::Error("physics: collider on \"", c.gameObject().Path(), "\" was given a non-finite pose; it stays where it was");
         return;
     }
+    if (n.inWorld) WakeTouching(*n.object);
     n.object->setWorldTransform(Pose(p, q) * n.offset);
     dynamics_->updateSingleAabb(n.object.get());
+    if (n.inWorld) WakeTouching(*n.object);
 }
 
 // ---------------------------------------------------------------- forces
