@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     s.port = int(flags.GetNumber("port", s.port));
     s.maxBodyBytes = std::size_t(flags.GetNumber("max-body", long(s.maxBodyBytes)));
     s.maxHeaderBytes = std::size_t(flags.GetNumber("max-header", long(s.maxHeaderBytes)));
-    s.timeout = std::chrono::seconds(flags.GetNumber("timeout", long(s.timeout.count())));
+    s.timeout = std::chrono::seconds(flags.GetNumber("timeout", long(s.timeout.count() / 1000)));
     s.threads = int(flags.GetNumber("threads", s.threads));
     s.maxQueuedConnections = int(flags.GetNumber("max-queued", s.maxQueuedConnections));
     bool costOk = ParseHashCost(flags.Get("hash-cost"), s.auth.cost);

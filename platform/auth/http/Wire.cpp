@@ -7,8 +7,38 @@ namespace {
 
 using nlohmann::json;
 
+// Walks the text without building anything and says whether its arrays and
+// objects nest at most kMaxBodyDepth deep; the parser that builds a tree, and
+// everything that copies one, recurse once per level.
+class DepthCheck : public nlohmann::json_sax<json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override { return ++depth_ <= kMaxBodyDepth; }
+    bool start_array(std::size_t) override { return ++depth_ <= kMaxBodyDepth; }
+    bool end_object() override { return --depth_, true; }
+    bool end_array() override { return --depth_, true; }
+    bool key(string_t&) override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    int depth_ = 0;
+};
+
+// The parsed body, or a discarded value when it is malformed or nested too deep.
+json ParseBounded(const std::string& body) {
+    DepthCheck check;
+    if (!json::sax_parse(body, &check, json::input_format_t::json, false)) return json(json::value_t::discarded);
+    return json::parse(body, nullptr, false);
+}
+
 json ParseObject(const std::string& body) {
-    json j = json::parse(body, nullptr, false);
+    json j = ParseBounded(body);
     return j.is_object() ? j : json::object();
 }
 
@@ -68,7 +98,7 @@ static Result<UserInfo> UserFrom(const json& j) {
 }
 
 Result<UserInfo> ParseUser(const std::string& body) {
-    json j = json::parse(body, nullptr, false);
+    json j = ParseBounded(body);
     if (j.is_discarded()) return BadReply();
     return UserFrom(j);
 }
@@ -94,10 +124,19 @@ std::string FieldsJson(std::initializer_list<std::pair<const char*, std::string_
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::string FieldOf(const std::string& body, const char* name) {
-    json j = ParseObject(body);
-    auto it = j.find(name);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+Result<BodyFields> ParseFields(const std::string& body) {
+    BodyFields fields;
+    if (body.empty()) return fields;
+    if (!json::accept(body)) return Error{ErrorCode::InvalidArgument, "the request body is not JSON"};
+    // Well-formed but nested too deep is refused as too large, as the database does.
+    DepthCheck check;
+    if (!json::sax_parse(body, &check, json::input_format_t::json, false))
+        return Error{ErrorCode::TooLarge, "the request body is nested too deep"};
+    json j = json::parse(body, nullptr, false);
+    if (!j.is_object()) return fields;
+    for (auto& [key, value] : j.items())
+        if (value.is_string()) fields[key] = value.get<std::string>();
+    return fields;
 }
 
 std::string PercentEncode(std::string_view segment) {

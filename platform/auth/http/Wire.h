@@ -1,5 +1,6 @@
 #pragma once
 // The JSON forms of the services' HTTP wire, shared by the clients and the server.
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,13 @@ Result<SessionGrant> ParseGrant(const std::string& body);
 
 // A JSON object of string fields, for request bodies: {"email": ..., "password": ...}.
 std::string FieldsJson(std::initializer_list<std::pair<const char*, std::string_view>> fields);
-// The string field of a JSON object body; empty when missing or not a string.
-std::string FieldOf(const std::string& body, const char* name);
+// Request bodies and replies nest at most this deep; deeper ones are refused
+// before any tree is built.
+constexpr int kMaxBodyDepth = 16;
+// The string fields of a JSON object body (other fields are left out). Empty for
+// an empty body; InvalidArgument when it is not JSON, TooLarge when nested too deep.
+using BodyFields = std::map<std::string, std::string, std::less<>>;
+Result<BodyFields> ParseFields(const std::string& body);
 
 // Percent-encoding of one path segment (everything but unreserved characters).
 std::string PercentEncode(std::string_view segment);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/clouddb/server/GuardedHttpServer.h"
+
 namespace platform::clouddb {
 
 BoundedTaskQueue::BoundedTaskQueue(int threads, int maxQueued) : maxQueued_(std::size_t(std::max(1, maxQueued))) {
@@ -14,7 +16,14 @@ void BoundedTaskQueue::enqueue(std::function<void()> fn) {
     {
         std::unique_lock lock(mutex_);
         // Connections accepted during shutdown still run, so their sockets close.
-        room_.wait(lock, [&] { return stopping_ || jobs_.size() < maxQueued_; });
+        if (!stopping_ && jobs_.size() >= maxQueued_) {
+            lock.unlock();
+            // No room: the connection is answered "busy" here and closed.
+            GuardedHttpServer::MarkOverloaded(true);
+            fn();
+            GuardedHttpServer::MarkOverloaded(false);
+            return;
+        }
         jobs_.push_back(std::move(fn));
     }
     ready_.notify_one();
@@ -26,7 +35,6 @@ void BoundedTaskQueue::shutdown() {
         stopping_ = true;
     }
     ready_.notify_all();
-    room_.notify_all();
     for (auto& t : threads_)
         if (t.joinable()) t.join();
     threads_.clear();
@@ -42,7 +50,6 @@ void BoundedTaskQueue::Work() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        room_.notify_one();
         job();
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Connection handling of the cloud server: a fixed number of threads, each
 // serving one connection at a time, and a bounded queue of accepted connections.
-// When the queue is full the accepting thread waits, so further clients wait in
-// the listen backlog instead of piling up in memory.
+// When the queue is full the accepting thread answers the new connection "busy"
+// at once, so clients neither pile up in memory nor hang.
 #include <httplib.h>
 
 #include <condition_variable>
@@ -27,7 +27,6 @@ private:
 
     std::mutex mutex_;
     std::condition_variable ready_; // a job is queued, or shutting down
-    std::condition_variable room_;  // the queue has room
     std::deque<std::function<void()>> jobs_;
     std::size_t maxQueued_;
     bool stopping_ = false;

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "platform/auth/http/Wire.h"
 #include "platform/clouddb/server/BoundedTaskQueue.h"
+#include "platform/clouddb/server/GuardedHttpServer.h"
 
 namespace platform::clouddb {
 namespace {
@@ -42,7 +43,21 @@ std::string Bearer(const Request& req) {
     return h.compare(0, kPrefix.size(), kPrefix) == 0 ? h.substr(kPrefix.size()) : std::string();
 }
 
-std::string Field(const Request& req, const char* name) { return auth::FieldOf(req.body, name); }
+// The body's string field; empty when missing.
+std::string Field(const auth::BodyFields& fields, const char* name) {
+    auto it = fields.find(name);
+    return it != fields.end() ? it->second : std::string();
+}
+
+// An auth route that reads a body: the body's fields go to `handle`, a body
+// that cannot be read is refused before any service is asked.
+template <class F> httplib::Server::Handler WithFields(F handle) {
+    return [handle](const Request& req, Response& res) {
+        auto fields = auth::ParseFields(req.body);
+        if (!fields) return Reply(res, fields.error());
+        handle(req, res, fields.value());
+    };
+}
 
 std::string NodePathOf(const Request& req) { return req.matches.size() > 1 ? req.matches[1].str() : std::string(); }
 
@@ -52,7 +67,7 @@ struct CloudServer::Impl {
     CloudServerSettings settings;
     std::shared_ptr<auth::AuthService> auth;
     std::shared_ptr<DatabaseService> db;
-    httplib::Server server;
+    std::unique_ptr<GuardedHttpServer> server;
     std::thread thread;
     int port = 0;
     bool started = false;
@@ -61,19 +76,20 @@ struct CloudServer::Impl {
 };
 
 void CloudServer::Impl::Routes() {
-    auto& s = server;
-    s.Post("/v1/auth/signup", [this](const Request& req, Response& res) {
-        ReplyGrant(res, auth->SignUp(Field(req, "email"), Field(req, "password")));
-    });
-    s.Post("/v1/auth/signin", [this](const Request& req, Response& res) {
-        ReplyGrant(res, auth->SignIn(Field(req, "email"), Field(req, "password"), req.remote_addr));
-    });
-    s.Post("/v1/auth/anonymous", [this](const Request& req, Response& res) {
-        ReplyGrant(res, auth->SignInAnonymously(Field(req, "installation")));
-    });
-    s.Post("/v1/auth/reset", [this](const Request& req, Response& res) {
-        ReplyDone(res, auth->SendPasswordReset(Field(req, "email")));
-    });
+    auto& s = *server;
+    using Fields = auth::BodyFields;
+    s.Post("/v1/auth/signup", WithFields([this](const Request&, Response& res, const Fields& f) {
+        ReplyGrant(res, auth->SignUp(Field(f, "email"), Field(f, "password")));
+    }));
+    s.Post("/v1/auth/signin", WithFields([this](const Request& req, Response& res, const Fields& f) {
+        ReplyGrant(res, auth->SignIn(Field(f, "email"), Field(f, "password"), req.remote_addr));
+    }));
+    s.Post("/v1/auth/anonymous", WithFields([this](const Request&, Response& res, const Fields& f) {
+        ReplyGrant(res, auth->SignInAnonymously(Field(f, "installation")));
+    }));
+    s.Post("/v1/auth/reset", WithFields([this](const Request&, Response& res, const Fields& f) {
+        ReplyDone(res, auth->SendPasswordReset(Field(f, "email")));
+    }));
     s.Post("/v1/auth/signout",
            [this](const Request& req, Response& res) { ReplyDone(res, auth->SignOut(Bearer(req))); });
     s.Get("/v1/auth/user", [this](const Request& req, Response& res) {
@@ -83,14 +99,14 @@ void CloudServer::Impl::Routes() {
     });
     s.Delete("/v1/auth/user",
              [this](const Request& req, Response& res) { ReplyDone(res, auth->DeleteUser(Bearer(req))); });
-    s.Put("/v1/auth/email", [this](const Request& req, Response& res) {
-        auto user = auth->UpdateEmail(Bearer(req), Field(req, "email"));
+    s.Put("/v1/auth/email", WithFields([this](const Request& req, Response& res, const Fields& f) {
+        auto user = auth->UpdateEmail(Bearer(req), Field(f, "email"));
         if (!user) return Reply(res, user.error());
         Reply(res, 200, auth::UserJson(user.value()));
-    });
-    s.Put("/v1/auth/password", [this](const Request& req, Response& res) {
-        ReplyDone(res, auth->UpdatePassword(Bearer(req), Field(req, "password")));
-    });
+    }));
+    s.Put("/v1/auth/password", WithFields([this](const Request& req, Response& res, const Fields& f) {
+        ReplyDone(res, auth->UpdatePassword(Bearer(req), Field(f, "password")));
+    }));
 
     const char* node = R"(/v1/db(/.*)?)";
     s.Get(node, [this](const Request& req, Response& res) {
@@ -110,14 +126,25 @@ void CloudServer::Impl::Routes() {
         res.status = 204;
     });
 
+    // Runs before any body is read. Bodies come with a Content-Length only, so
+    // that the size limit holds before a byte of the body is read: chunked and
+    // compressed bodies (which could grow without bound as they are read or
+    // unpacked) are refused.
     s.set_pre_routing_handler([this](const Request& req, Response& res) {
         std::size_t bytes = req.method.size() + req.target.size();
         for (auto& [k, v] : req.headers) bytes += k.size() + v.size() + 4;
-        if (bytes <= settings.maxHeaderBytes) return httplib::Server::HandlerResponse::Unhandled;
-        Reply(res, 431, auth::ErrorBody(Error{ErrorCode::TooLarge, "the request headers are too large"}));
-        // The body was not read: the connection cannot carry another request.
-        res.set_header("Connection", "close");
-        return httplib::Server::HandlerResponse::Handled;
+        auto refuse = [&res](int status, const char* message) {
+            Reply(res, status, auth::ErrorBody(Error{ErrorCode::TooLarge, message}));
+            // The body was not read: the connection cannot carry another request.
+            res.set_header("Connection", "close");
+            GuardedHttpServer::CloseAfterReply();
+            return httplib::Server::HandlerResponse::Handled;
+        };
+        if (bytes > settings.maxHeaderBytes) return refuse(431, "the request headers are too large");
+        if (req.has_header("Transfer-Encoding")) return refuse(411, "a request body needs a Content-Length");
+        std::string encoding = req.get_header_value("Content-Encoding");
+        if (!encoding.empty() && encoding != "identity") return refuse(415, "compressed request bodies are not accepted");
+        return httplib::Server::HandlerResponse::Unhandled;
     });
     s.set_exception_handler([](const Request&, Response& res, std::exception_ptr) {
         Reply(res, Error{ErrorCode::Internal, "internal error"});
@@ -147,27 +174,31 @@ Result<int> CloudServer::Start() {
     m.auth = auth.value();
     m.db = db.value();
 
+    ConnectionLimits limits;
+    limits.requestDeadline = m.settings.timeout;
+    limits.ioTimeout = m.settings.timeout;
+    // Idle connections close after a second, so that a stop never waits long.
+    limits.keepAliveTimeout = std::chrono::seconds(1);
+    limits.maxConnectionsPerAddress = m.settings.maxConnectionsPerAddress;
+    m.server = std::make_unique<GuardedHttpServer>(limits);
     m.Routes();
     int threads = m.settings.threads, queued = m.settings.maxQueuedConnections;
-    m.server.new_task_queue = [threads, queued] { return new BoundedTaskQueue(threads, queued); };
-    m.server.set_payload_max_length(m.settings.maxBodyBytes);
-    m.server.set_read_timeout(m.settings.timeout);
-    m.server.set_write_timeout(m.settings.timeout);
-    // Idle connections close after a second, so that a stop never waits long.
-    m.server.set_keep_alive_timeout(1);
-    m.server.set_keep_alive_max_count(1000);
-    m.server.set_tcp_nodelay(true);
+    m.server->new_task_queue = [threads, queued] { return new BoundedTaskQueue(threads, queued); };
+    m.server->set_payload_max_length(m.settings.maxBodyBytes);
+    m.server->set_read_timeout(m.settings.timeout);
+    m.server->set_write_timeout(m.settings.timeout);
+    m.server->set_tcp_nodelay(true);
 
     if (m.settings.port == 0) {
-        m.port = m.server.bind_to_any_port(m.settings.host);
+        m.port = m.server->bind_to_any_port(m.settings.host);
         if (m.port < 0) m.port = 0;
-    } else if (m.server.bind_to_port(m.settings.host, m.settings.port)) {
+    } else if (m.server->bind_to_port(m.settings.host, m.settings.port)) {
         m.port = m.settings.port;
     }
     if (m.port <= 0)
         return Error{ErrorCode::Unavailable,
                      "cannot listen on " + m.settings.host + ":" + std::to_string(m.settings.port)};
-    m.thread = std::thread([&m] { m.server.listen_after_bind(); });
+    m.thread = std::thread([&m] { m.server->listen_after_bind(); });
     m.started = true;
     engine::Log::Info("cloudserver: listening on ", m.settings.host, ":", m.port);
     return m.port;
@@ -176,7 +207,7 @@ Result<int> CloudServer::Start() {
 void CloudServer::Stop() {
     auto& m = *impl_;
     if (!m.started) return;
-    m.server.stop();
+    m.server->stop();
     if (m.thread.joinable()) m.thread.join();
     m.started = false;
     engine::Log::Info("cloudserver: stopped");

@@ -2,8 +2,9 @@
 // The cloud server: the account and database services of one data folder over
 // HTTP, for many devices. Bound to loopback unless told otherwise; requests carry
 // the session as a bearer token. Limits on request body and header sizes, on
-// read and write time, and on connections (the threads serving them plus a
-// bounded queue; beyond that new connections wait in the listen backlog).
+// the time a whole request may take to arrive, on connections per address, and
+// on connections overall (the threads serving them plus a bounded queue; beyond
+// that a new connection is answered 503).
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -23,9 +24,11 @@ struct CloudServerSettings {
     DatabaseLimits limits;
     std::size_t maxBodyBytes = (1 << 20) + 4096;
     std::size_t maxHeaderBytes = 8192;
-    std::chrono::seconds timeout{10}; // reading or writing one request
+    std::chrono::milliseconds timeout{10000}; // for a whole request to arrive; for one write
     int threads = 8;
     int maxQueuedConnections = 64;
+    // Fewer than the threads, so that one address cannot hold them all.
+    int maxConnectionsPerAddress = 4;
 };
 
 class CloudServer {
