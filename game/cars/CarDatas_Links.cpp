@@ -8,6 +8,7 @@
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/FuelTank.h"
+#include "game/driving/MobileCarController.h"
 #include "game/driving/Wheel.h"
 #include "game/tuning/BodyKits.h"
 
@@ -20,16 +21,18 @@ constexpr float kFuelConsumptionAtConstantSpeed = 30.f;
 void CarDatas::FieldsOfOtherComponents(engine::FieldVisitor& f) {
     f("drivetrain", drivetrain);
     f("bodyKits", bodyKits);
+    f("mb", mb);
 }
 
 void CarDatas::TakeCarComponents() {
     drivetrain = GetComponent<Drivetrain>();
     bodyKits = GetComponent<BodyKits>();
-    // The sound controller (sc), touch controller (mb) and network component (mppc)
-    // are taken here once their subsystems exist.
+    mb = GetComponent<MobileCarController>();
 }
 
-void CarDatas::LinkTouchController() {}
+void CarDatas::LinkTouchController() {
+    if (mb) mb->carDatas = this;
+}
 
 void CarDatas::SetCarController(const std::string& name) {
     if (auto* dynamics = GetComponent<CarDynamics>()) dynamics->SetController(name);

@@ -3,6 +3,9 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputAxesFile.h"
+#include "engine/input/InputSystem.h"
 #include "engine/kits/Localization.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/cars/CarResources.h"
@@ -43,6 +46,7 @@ void SetStaticData::Awake() {
     V::setStaticData = this;
     // The car resource families must exist before any scene object names a car prefab.
     CarResources::Ensure();
+    LoadDrivingKeys();
     if (carLockSound) V::carLockSound = carLockSound;
     if (fuelFillingSound) V::fuelFillingSound = fuelFillingSound;
     // These are always overwritten, also with empty values.
@@ -92,4 +96,12 @@ void SetStaticData::ApplyLanguage(const std::string& device, const std::string& 
     } else {
         V::LanguageIndex = 0;
     }
+}
+
+void SetStaticData::LoadDrivingKeys() {
+    auto& input = engine::InputSystem::Get();
+    if (input.HasAxis("Throttle")) return;
+    std::string error;
+    if (!engine::LoadInputAxes(input, engine::Engine::Current().contentDir() / "input" / "axes.json", error))
+        engine::Log::Error("driving keys: ", error);
 }

@@ -28,6 +28,9 @@ public:
     // Recomputes V::LanguageIndex and V::firstFreeCar from the device language
     // and the language chosen in the game.
     void SetLanguageIndex();
+    // The desktop keys of the player's car (pedals, steering, handbrake) from the
+    // game's data, once per run.
+    void LoadDrivingKeys();
     // The rule itself, for any device language and current game language.
     static void ApplyLanguage(const std::string& deviceLanguage, const std::string& currentLanguage);
 };
