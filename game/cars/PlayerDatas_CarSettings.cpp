@@ -36,8 +36,7 @@ constexpr int kLevelSceneSoft = 6;
 constexpr int kLevelSceneHard = 7;
 
 // The car's touch controller, whose assists the player sets; a car without one
-// (the touch controller comes with the player's input) has its assists on the
-// controller it carries.
+// has its assists on the controller it carries.
 CarController* TouchController(engine::SceneObject& car) {
     if (auto* dynamics = car.GetComponent<CarDynamics>())
         if (CarController* c = dynamics->mobileCarController.get()) return c;

@@ -40,8 +40,8 @@ public:
 namespace assembly {
 
 // The car resource of `carId` as the content makes it, with the scripted driver
-// among its components, so that the car carries an input controller from its
-// creation on (the touch controller comes with the player's input).
+// among its components beside the car's own touch controller, so that a test can
+// take the wheel with pedals it sets.
 inline void WithDriver(int carId) {
     auto& content = CarResources::Ensure();
     const std::string path = "car" + std::to_string(carId);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AssemblyFixture.h"
+#include "game/driving/MobileCarController.h"
 #include "TestEngine.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
@@ -242,7 +243,7 @@ TEST(CarSettings, LevelScenesSixAndSevenSetTheirOwnHandling) {
         assembly::WithDriver(13);
         PlayerDatas::LoadCarFromResource(13, {0, 1, 0});
         engine::SceneObject& car = *V::car;
-        auto* driver = car.GetComponent<TestDriver>();
+        auto* driver = car.GetComponent<MobileCarController>();  // the touch controller carries the assists;
         EXPECT_FLOAT_EQ(car.GetComponent<Drivetrain>()->engineInertia, c.inertia);
         EXPECT_EQ(driver->TCS, c.aids);
         EXPECT_EQ(driver->ESP, c.aids);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "AssemblyFixture.h"
+#include "game/driving/MobileCarController.h"
 #include "TestEngine.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Rigidbody.h"
@@ -120,7 +121,7 @@ TEST_P(EmptyStoreSpawn, GetsTheSpecifiedAssembly) {
     EXPECT_EQ(Prefs::GetInt(CarPrefs::PerformanceItemKey(28, r.car), -1), r.turbo == 3 ? 1 : 0);
 
     // Assists as the model has them, the arcade aid on.
-    auto* driver = car.GetComponent<TestDriver>();
+    auto* driver = car.GetComponent<MobileCarController>();  // the touch controller carries the assists;
     EXPECT_TRUE(driver->ABS && driver->ESP && driver->TCS);
     EXPECT_FALSE(driver->smoothInput);
     auto* arcader = car.GetComponent<Arcader>();
@@ -198,7 +199,7 @@ TEST(CarSpawn, StoredSettingsComeBackAfterARestart) {
     EXPECT_FLOAT_EQ(com.x, cogDefault.x);
     EXPECT_FLOAT_EQ(com.y, -0.1f);
     EXPECT_FLOAT_EQ(com.z, 0.25f);
-    auto* driver = car.GetComponent<TestDriver>();
+    auto* driver = car.GetComponent<MobileCarController>();  // the touch controller carries the assists;
     EXPECT_FALSE(driver->ABS);
     EXPECT_TRUE(driver->ESP);  // not stored: the model's own
     EXPECT_FALSE(driver->TCS);
