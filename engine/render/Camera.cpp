@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/CameraSystem.h"
+#include "engine/render/Display.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/FieldVisitor.h"
 
@@ -39,6 +40,7 @@ void Camera::RecordRender(bool onDemand) {
     renders_.push_back(r);
     if (renders_.size() > kHistory) renders_.pop_front();
     if (targetTexture) targetTexture->RecordRender(frame, gameObject().name());
+    if (auto* display = Display::Find(); display && display->isOpen()) display->DrawCamera(*this);
 }
 
 Camera* Camera::main() {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshFilter.h"
@@ -73,6 +74,13 @@ void LODGroup::Fields(FieldVisitor& f) {
     f("lods", lods_);
     f("localReferencePoint", localReferencePoint_);
     f("size", size_);
+}
+
+// Drawn (or lighting) while enabled on an active object.
+void LODGroup::OnEnable() { RenderRegistry::Current().Add(this); }
+
+void LODGroup::OnDisable() {
+    if (auto* r = Engine::Current().findSystem<RenderRegistry>()) r->Remove(this);
 }
 
 } // namespace engine

@@ -37,6 +37,8 @@ public:
     int LevelAt(float screenRelativeHeight) const;
 
     void Fields(FieldVisitor& f) override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     std::vector<LOD> lods_;

@@ -23,6 +23,8 @@ public:
     int cullingMask = -1;
 
     void Fields(FieldVisitor& f) override;
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace engine

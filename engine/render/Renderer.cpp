@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/FieldVisitor.h"
@@ -62,6 +63,13 @@ void Renderer::Fields(FieldVisitor& f) {
     if (materials_ != before) owned_.assign(materials_.size(), false);
     f("shadowCastingMode", shadowCastingMode);
     f("receiveShadows", receiveShadows);
+}
+
+// Drawn (or lighting) while enabled on an active object.
+void Renderer::OnEnable() { RenderRegistry::Current().Add(this); }
+
+void Renderer::OnDisable() {
+    if (auto* r = Engine::Current().findSystem<RenderRegistry>()) r->Remove(this);
 }
 
 } // namespace engine

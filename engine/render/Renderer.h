@@ -36,6 +36,8 @@ public:
     int layer() const;
 
     void Fields(FieldVisitor& f) override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     std::shared_ptr<Material> Own(size_t i);

@@ -1,0 +1,469 @@
+#include "engine/render/gl/GlSceneDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <glm/gtc/matrix_access.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LODGroup.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Skybox.h"
+
+namespace engine::gl {
+
+namespace {
+
+constexpr int kMaxLights = 8;
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uUvST;
+uniform int uVertexLit;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vLight;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = normalize(uNormalMat * aNormal);
+    vUv = aUv * uUvST.xy + uUvST.zw;
+    vColor = aColor;
+    vLight = uVertexLit == 1 ? uAmbient + uSunColor * max(dot(vNormal, -uSunDir), 0.0) : vec3(0.0);
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vLight;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uHasTex;
+uniform vec3 uEmission;
+uniform vec3 uReflect;
+uniform int uLighting;   // 0 unlit, 1 diffuse, 2 diffuse and specular, 3 per vertex
+uniform int uAllLights;  // point and spot lights too
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];    // xyz position, w range
+uniform vec4 uLightColor[8];  // rgb colour times intensity, w 1 for a spot
+uniform vec4 uLightSpot[8];   // xyz direction, w cosine of half the angle
+uniform vec3 uCamPos;
+uniform int uFogMode;         // 0 none, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogParams;      // density, start, end
+uniform vec3 uFogColor;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyBottom;
+vec3 skyAt(vec3 d) { return mix(uSkyBottom, uSkyTop, smoothstep(-0.05, 0.35, d.y)); }
+void main() {
+    vec4 base = uColor * vColor;
+    if (uHasTex == 1) base *= texture(uTex, vUv);
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toEye = normalize(uCamPos - vWorld);
+    vec3 lit;
+    if (uLighting == 0) {
+        lit = base.rgb;
+    } else if (uLighting == 3) {
+        lit = base.rgb * vLight;
+    } else {
+        vec3 diffuse = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+        vec3 spec = vec3(0.0);
+        if (uLighting == 2) spec += uSunColor * pow(max(dot(reflect(uSunDir, n), toEye), 0.0), 32.0) * 0.25;
+        if (uAllLights == 1) {
+            for (int i = 0; i < 8; ++i) {
+                if (i >= uLightCount) break;
+                vec3 toLight = uLightPos[i].xyz - vWorld;
+                float dist = length(toLight);
+                vec3 l = toLight / max(dist, 1e-4);
+                float fall = clamp(1.0 - dist / max(uLightPos[i].w, 1e-4), 0.0, 1.0);
+                fall *= fall;
+                if (uLightColor[i].w > 0.5 && dot(-l, uLightSpot[i].xyz) < uLightSpot[i].w) fall = 0.0;
+                diffuse += uLightColor[i].rgb * max(dot(n, l), 0.0) * fall;
+            }
+        }
+        lit = base.rgb * diffuse + spec;
+    }
+    lit += uEmission;
+    lit += uReflect * skyAt(reflect(-toEye, n));
+    if (uFogMode != 0) {
+        float d = length(uCamPos - vWorld);
+        float f = 1.0;
+        if (uFogMode == 1) f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
+        else if (uFogMode == 2) f = exp(-uFogParams.x * d);
+        else f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
+        lit = mix(uFogColor, lit, clamp(f, 0.0, 1.0));
+    }
+    fragColor = vec4(lit, base.a);
+}
+)";
+
+const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    fragColor = vec4(mix(uBottom, uTop, smoothstep(-0.05, 0.35, d.y)), 1.0);
+}
+)";
+
+// How a shader family draws: its lighting, whether it blends and how.
+struct Family {
+    int lighting = 1;
+    bool allLights = true;
+    enum class Blend { None, Alpha, Additive } blend = Blend::None;
+};
+
+Family FamilyOf(const Material& m) {
+    const std::string name = m.shaderName();
+    auto has = [&](const char* s) { return name.find(s) != std::string::npos; };
+    Family f;
+    if (has("Particles/Additive")) {
+        f.lighting = 0;
+        f.blend = Family::Blend::Additive;
+    } else if (has("Emmissive") || has("Emissive") || has("Unlit")) {
+        f.lighting = 0;
+    } else if (has("VertexLit")) {
+        f.lighting = 3;
+    } else if (has("Mobile/")) {
+        f.allLights = false;
+    } else if (name.empty() || has("Standard") || has("Specular")) {
+        f.lighting = 2;
+    }
+    if (has("Transparent")) f.blend = Family::Blend::Alpha;
+    return f;
+}
+
+Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+// The sky's top and horizon-below colours from a sky material's usual properties.
+bool SkyColors(const Material* m, Color& top, Color& bottom) {
+    if (!m) return false;
+    const char* topNames[] = {"_SkyTint", "_Tint", "_Color", "_TopColor"};
+    bool found = false;
+    for (const char* n : topNames)
+        if (m->HasProperty(n)) {
+            top = m->GetColor(n);
+            found = true;
+            break;
+        }
+    if (!found) top = Color(0.5f, 0.7f, 0.95f, 1);
+    if (m->HasProperty("_GroundColor")) bottom = m->GetColor("_GroundColor");
+    else if (m->HasProperty("_BottomColor")) bottom = m->GetColor("_BottomColor");
+    else bottom = Color(top.r * 0.55f, top.g * 0.55f, top.b * 0.55f, 1);
+    return true;
+}
+
+struct Plane {
+    Vec3 n;
+    float d;
+};
+
+std::array<Plane, 6> FrustumPlanes(const Mat4& m) {
+    std::array<Plane, 6> p;
+    const glm::vec4 r0 = glm::row(m, 0), r1 = glm::row(m, 1), r2 = glm::row(m, 2), r3 = glm::row(m, 3);
+    const glm::vec4 rows[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) {
+        const float len = glm::length(Vec3(rows[i]));
+        p[size_t(i)] = {Vec3(rows[i]) / len, rows[i].w / len};
+    }
+    return p;
+}
+
+struct DrawItem {
+    const GlMesh* mesh;
+    int subMesh;
+    Material* material;
+    Mat4 model;
+    float distance;
+    Family family;
+};
+
+} // namespace
+
+bool GlSceneDrawer::Init(bool gles) {
+    if (!mesh_.Build("mesh", kMeshVertex, kMeshFragment, gles)) return false;
+    if (!sky_.Build("sky", kSkyVertex, kSkyFragment, gles)) return false;
+    glGenVertexArrays(1, &skyVao_);
+    return true;
+}
+
+GlSceneDrawer::~GlSceneDrawer() {
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+}
+
+void GlSceneDrawer::DrawSky(const Mat4& inverseViewProj, const Color& top, const Color& bottom) {
+    sky_.Use();
+    glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inverseViewProj));
+    glUniform3fv(sky_.Uniform("uTop"), 1, glm::value_ptr(Rgb(top)));
+    glUniform3fv(sky_.Uniform("uBottom"), 1, glm::value_ptr(Rgb(bottom)));
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void GlSceneDrawer::Draw(Camera& camera, GLuint fbo, int width, int height, GlResources& resources) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);  // content is drawn from both sides: its winding is not promised
+    glFrontFace(GL_CW);       // front faces turn clockwise in our left-handed axes
+
+    // The camera looks along its +z; GL looks along -z, so the view mirrors z.
+    const Transform& ct = camera.transform();
+    const Vec3 camPos = ct.position();
+    const Mat4 camWorld = glm::translate(Mat4(1.f), camPos) * glm::mat4_cast(ct.rotation());
+    const Mat4 view = glm::scale(Mat4(1.f), Vec3(1, 1, -1)) * glm::inverse(camWorld);
+    const float aspect = float(width) / float(std::max(height, 1));
+    const float nearClip = std::max(camera.nearClipPlane, 1e-3f);
+    const float farClip = std::max(camera.farClipPlane, nearClip * 1.001f);
+    const Mat4 proj = camera.orthographic
+                          ? glm::ortho(-camera.orthographicSize * aspect, camera.orthographicSize * aspect,
+                                       -camera.orthographicSize, camera.orthographicSize, nearClip, farClip)
+                          : glm::perspective(glm::radians(camera.fieldOfView), aspect, nearClip, farClip);
+    const Mat4 viewProj = proj * view;
+
+    // Sky colours: the camera's own sky, else the scene's.
+    Color skyTop = camera.backgroundColor, skyBottom = camera.backgroundColor;
+    const Material* skyMaterial = nullptr;
+    if (auto* sb = camera.gameObject().GetComponent<Skybox>(); sb && sb->isActiveAndEnabled() && sb->material)
+        skyMaterial = sb->material.get();
+    else if (auto s = RenderSettings::skybox()) skyMaterial = s.get();
+    const bool haveSky = SkyColors(skyMaterial, skyTop, skyBottom);
+
+    switch (camera.clearFlags) {
+    case CameraClearFlags::Skybox:
+        glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (haveSky) DrawSky(glm::inverse(viewProj), skyTop, skyBottom);
+        break;
+    case CameraClearFlags::SolidColor:
+        glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
+                     camera.backgroundColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+    }
+    if (!haveSky) skyTop = skyBottom = Color(0.5f, 0.5f, 0.5f, 1);
+
+    // Lights: the strongest directional light is the sun; the nearest others, as many as allowed.
+    Vec3 sunDir(0, -1, 0), sunColor(0, 0, 0);
+    float sunStrength = -1;
+    struct PointLight {
+        Vec4 pos, color, spot;
+        float distance;
+    };
+    std::vector<PointLight> points;
+    auto& registry = RenderRegistry::Current();
+    for (Light* l : registry.lights()) {
+        if (!l->isActiveAndEnabled()) continue;
+        const Vec3 c = Rgb(l->color) * l->intensity;
+        const Transform& t = l->transform();
+        if (l->type == LightType::Directional) {
+            if (l->intensity > sunStrength) {
+                sunStrength = l->intensity;
+                sunDir = glm::normalize(t.forward());
+                sunColor = c;
+            }
+        } else {
+            const Vec3 p = t.position();
+            const bool spot = l->type == LightType::Spot;
+            points.push_back({Vec4(p, l->range), Vec4(c, spot ? 1.f : 0.f),
+                              Vec4(t.forward(), std::cos(glm::radians(l->spotAngle * 0.5f))),
+                              glm::length(p - camPos)});
+        }
+    }
+    std::sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
+    const int lightCount = std::clamp(QualitySettings::pixelLightCount(), 0, std::min(kMaxLights, int(points.size())));
+
+    // What is drawn: layers of the mask, within reach, in the frustum, of the LOD level in view.
+    const auto planes = FrustumPlanes(viewProj);
+    const auto& cullDistances = camera.layerCullDistances();
+    const float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    const Vec3 camForward = ct.forward();
+    std::unordered_set<const Renderer*> hiddenByLod;
+    for (LODGroup* g : registry.lodGroups()) {
+        if (!g->isActiveAndEnabled() || g->lodCount() == 0) continue;
+        const Transform& t = g->transform();
+        const Vec3 scale = t.lossyScale();
+        const float size = g->size() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+        const float d = glm::length(t.TransformPoint(g->localReferencePoint()) - camPos);
+        const float relative = camera.orthographic ? size / (2 * camera.orthographicSize)
+                                                   : size / std::max(2 * d * tanHalf, 1e-4f);
+        const int level = g->LevelAt(relative * QualitySettings::lodBias());
+        const auto& lods = g->GetLODs();
+        for (int i = 0; i < int(lods.size()); ++i)
+            if (i != level)
+                for (auto& r : lods[size_t(i)].renderers)
+                    if (r) hiddenByLod.insert(r.get());
+    }
+    std::vector<DrawItem> opaque, blended;
+    for (Renderer* r : registry.renderers()) {
+        if (!r->isActiveAndEnabled()) continue;
+        const int layer = r->layer();
+        if (!(camera.cullingMask & (1 << layer))) continue;
+        if (hiddenByLod.count(r)) continue;
+        auto* filter = r->gameObject().GetComponent<MeshFilter>();
+        if (!filter || !filter->sharedMesh()) continue;
+        const auto& mesh = filter->sharedMesh();
+        const Transform& t = r->transform();
+        const Mat4 model = t.localToWorldMatrix();
+        const Bounds& b = mesh->bounds();
+        const Vec3 centre = Vec3(model * Vec4(b.center, 1));
+        const Vec3 scale = t.lossyScale();
+        const float radius =
+            glm::length(b.extents) * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+        bool outside = false;
+        for (auto& p : planes)
+            if (glm::dot(p.n, centre) + p.d < -radius) {
+                outside = true;
+                break;
+            }
+        if (outside) continue;
+        const float distance = camera.layerCullSpherical ? glm::length(centre - camPos)
+                                                          : glm::dot(centre - camPos, camForward);
+        const float cull = cullDistances[size_t(layer)];
+        if (cull > 0 && distance - radius > cull) continue;
+        const GlMesh* gm = resources.MeshFor(mesh);
+        if (!gm) continue;
+        const auto& materials = r->sharedMaterials();
+        for (int s = 0; s < int(gm->subMeshes.size()); ++s) {
+            if (gm->subMeshes[size_t(s)].count == 0) continue;
+            Material* m = materials.empty() ? nullptr
+                                            : materials[std::min(size_t(s), materials.size() - 1)].get();
+            DrawItem item{gm, s, m, model, glm::length(centre - camPos), m ? FamilyOf(*m) : Family{}};
+            (item.family.blend == Family::Blend::None ? opaque : blended).push_back(item);
+        }
+    }
+    std::sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.distance > b.distance; });
+
+    mesh_.Use();
+    glUniformMatrix4fv(mesh_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(mesh_.Uniform("uAmbient"), 1, glm::value_ptr(Rgb(RenderSettings::ambientLight())));
+    glUniform3fv(mesh_.Uniform("uSunDir"), 1, glm::value_ptr(sunDir));
+    glUniform3fv(mesh_.Uniform("uSunColor"), 1, glm::value_ptr(sunColor));
+    glUniform3fv(mesh_.Uniform("uCamPos"), 1, glm::value_ptr(camPos));
+    glUniform3fv(mesh_.Uniform("uSkyTop"), 1, glm::value_ptr(Rgb(skyTop)));
+    glUniform3fv(mesh_.Uniform("uSkyBottom"), 1, glm::value_ptr(Rgb(skyBottom)));
+    glUniform1i(mesh_.Uniform("uLightCount"), lightCount);
+    for (int i = 0; i < lightCount; ++i) {
+        const std::string idx = "[" + std::to_string(i) + "]";
+        glUniform4fv(mesh_.Uniform(("uLightPos" + idx).c_str()), 1, glm::value_ptr(points[size_t(i)].pos));
+        glUniform4fv(mesh_.Uniform(("uLightColor" + idx).c_str()), 1, glm::value_ptr(points[size_t(i)].color));
+        glUniform4fv(mesh_.Uniform(("uLightSpot" + idx).c_str()), 1, glm::value_ptr(points[size_t(i)].spot));
+    }
+    int fogMode = 0;
+    if (RenderSettings::fog()) fogMode = int(RenderSettings::fogMode());
+    glUniform1i(mesh_.Uniform("uFogMode"), fogMode);
+    glUniform3f(mesh_.Uniform("uFogParams"), RenderSettings::fogDensity(), RenderSettings::fogStartDistance(),
+                RenderSettings::fogEndDistance());
+    glUniform3fv(mesh_.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(RenderSettings::fogColor())));
+    glUniform1i(mesh_.Uniform("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    const int textureLimit = QualitySettings::masterTextureLimit();
+    auto drawList = [&](std::vector<DrawItem>& items) {
+        for (auto& it : items) {
+            const Material* m = it.material;
+            Color color(1, 1, 1, 1);
+            if (m && m->HasProperty("_Color")) color = m->GetColor("_Color");
+            glUniform4f(mesh_.Uniform("uColor"), color.r, color.g, color.b, color.a);
+            GLuint tex = m ? resources.TextureFor(m->mainTexture(), textureLimit) : 0;
+            glUniform1i(mesh_.Uniform("uHasTex"), tex ? 1 : 0);
+            if (tex) {
+                glBindTexture(GL_TEXTURE_2D, tex);
+                const Vec2 s = m->mainTextureScale(), o = m->mainTextureOffset();
+                glUniform4f(mesh_.Uniform("uUvST"), s.x, s.y, o.x, o.y);
+            } else {
+                glUniform4f(mesh_.Uniform("uUvST"), 1, 1, 0, 0);
+            }
+            const Color e = m && m->HasProperty("_EmissionColor") ? m->GetColor("_EmissionColor") : Color(0, 0, 0, 0);
+            glUniform3f(mesh_.Uniform("uEmission"), e.r, e.g, e.b);
+            const Color rc = m && m->HasProperty("_ReflectColor") ? m->GetColor("_ReflectColor") : Color(0, 0, 0, 0);
+            glUniform3f(mesh_.Uniform("uReflect"), rc.r * rc.a, rc.g * rc.a, rc.b * rc.a);
+            glUniform1i(mesh_.Uniform("uLighting"), it.family.lighting);
+            glUniform1i(mesh_.Uniform("uVertexLit"), it.family.lighting == 3 ? 1 : 0);
+            glUniform1i(mesh_.Uniform("uAllLights"), it.family.allLights ? 1 : 0);
+            glUniformMatrix4fv(mesh_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
+            const Mat3 normalMat = glm::transpose(glm::inverse(Mat3(it.model)));
+            glUniformMatrix3fv(mesh_.Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+            switch (it.family.blend) {
+            case Family::Blend::None:
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+                break;
+            case Family::Blend::Alpha:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+                break;
+            case Family::Blend::Additive:
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE);
+                glDepthMask(GL_FALSE);
+                break;
+            }
+            const auto& range = it.mesh->subMeshes[size_t(it.subMesh)];
+            glBindVertexArray(it.mesh->vao);
+            glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
+        }
+    };
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    drawList(opaque);
+    drawList(blended);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+} // namespace engine::gl

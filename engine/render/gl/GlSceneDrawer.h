@@ -1,0 +1,33 @@
+#pragma once
+// Draws what one camera sees into a framebuffer: its clear (sky, colour, depth or
+// nothing), then the meshes of the enabled renderers on the layers of its culling
+// mask, within its far clip, per-layer cull distances and LOD levels, lit by the sun
+// and the nearest point and spot lights (as many as the quality's pixel lights), with
+// the scene's ambient light and fog. Opaque materials first, then transparent ones
+// from far to near.
+#include <epoxy/gl.h>
+
+#include "engine/math/Vec.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlResources.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace engine::gl {
+
+class GlSceneDrawer {
+public:
+    bool Init(bool gles);
+    ~GlSceneDrawer();
+    void Draw(Camera& camera, GLuint fbo, int width, int height, GlResources& resources);
+
+private:
+    void DrawSky(const Mat4& inverseViewProj, const Color& top, const Color& bottom);
+    GlProgram mesh_;
+    GlProgram sky_;
+    GLuint skyVao_ = 0;
+};
+
+} // namespace engine::gl

@@ -1,0 +1,142 @@
+// Drawing for real: what cameras put on the screen and into render textures, read back as pixels.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "TestEngine.h"
+#include "engine/core/DeviceProfile.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Display.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scenes.h"
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+struct DrawFixture : ::testing::Test {
+    testsupport::TestEngine eng;
+    void SetUp() override {
+        eng->device().screenWidth = 160;
+        eng->device().screenHeight = 120;
+        eng->scenes().LoadSceneFromJson({{"objects", json::array()}}, "draw", 60, LoadSceneMode::Single);
+        ASSERT_TRUE(Display::Get().Open()) << "no drawing context";
+    }
+    Camera* MakeCamera(const Vec3& at, const Color& background) {
+        auto* c = CreateObject("Camera")->AddComponent<Camera>();
+        c->transform().SetPosition(at);
+        c->clearFlags = CameraClearFlags::SolidColor;
+        c->backgroundColor = background;
+        return c;
+    }
+    // An unlit box: its pixels are its colour exactly.
+    SceneObject* MakeBox(const Vec3& at, const Color& color, int layer = 0) {
+        SceneObject* o = CreateObject("Box");
+        o->transform().SetPosition(at);
+        o->SetLayer(layer);
+        o->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreateBox());
+        auto m = std::make_shared<Material>(Shader::Find("Car/LightsEmmissive"));
+        m->SetColor(color);
+        o->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
+        return o;
+    }
+    std::vector<Color32> Screen(int& w, int& h) {
+        std::vector<Color32> px;
+        EXPECT_TRUE(Display::Get().ReadScreen(px, w, h));
+        return px;
+    }
+};
+
+// Share of the pixels in [x0, x1) x [y0, y1) within `tol` of `c` on every channel.
+double Share(const std::vector<Color32>& px, int w, int x0, int y0, int x1, int y1, Color32 c, int tol = 12) {
+    int n = 0, hit = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Color32 p = px[size_t(y) * size_t(w) + size_t(x)];
+            ++n;
+            hit += std::abs(p.r - c.r) <= tol && std::abs(p.g - c.g) <= tol && std::abs(p.b - c.b) <= tol;
+        }
+    return n ? double(hit) / n : 0;
+}
+
+} // namespace
+
+TEST_F(DrawFixture, ABoxInFrontOfTheCameraCoversTheMiddleAndTheClearColourTheRest) {
+    MakeCamera({0, 0, 0}, Color(0, 0, 1, 1));
+    // A unit box 2 units ahead, 60 degrees of vertical view: its near face, 1.5 away, spans
+    // 1 / (2 * 1.5 * tan 30°) = 58 % of the height (69 of 120 rows: 25.5 to 94.5) and as many pixels
+    // across (45.5 to 114.5), centred on the screen.
+    MakeBox({0, 0, 2}, Color(1, 0, 0, 1));
+    eng->Step(1);
+    int w = 0, h = 0;
+    auto px = Screen(w, h);
+    ASSERT_EQ(w, 160);
+    ASSERT_EQ(h, 120);
+    EXPECT_GT(Share(px, w, 48, 28, 112, 92, {255, 0, 0, 255}), 0.98) << "the middle is the box";
+    EXPECT_GT(Share(px, w, 0, 0, 43, 120, {0, 0, 255, 255}), 0.98) << "the left edge is the clear colour";
+    EXPECT_GT(Share(px, w, 117, 0, 160, 120, {0, 0, 255, 255}), 0.98) << "the right edge is the clear colour";
+    EXPECT_GT(Share(px, w, 0, 97, 160, 120, {0, 0, 255, 255}), 0.98) << "the top rows are the clear colour";
+    EXPECT_GT(Share(px, w, 0, 0, 160, 23, {0, 0, 255, 255}), 0.98) << "the bottom rows are the clear colour";
+}
+
+TEST_F(DrawFixture, TheSunLightsTheFaceTurnedToItAndFogHidesWhatIsFar) {
+    Camera* cam = MakeCamera({0, 0, 0}, Color(0, 0, 0, 1));
+    auto* sun = CreateObject("Sun")->AddComponent<Light>();
+    sun->transform().SetEulerAngles({0, 0, 0});  // shining along +z, onto the box's near face
+    RenderSettings::SetAmbientLight(Color(0, 0, 0, 1));
+    SceneObject* box = MakeBox({0, 0, 3}, Color(1, 1, 1, 1));
+    auto lit = std::make_shared<Material>(Shader::Find("Legacy Shaders/Diffuse"));
+    lit->SetColor(Color(1, 1, 1, 1));
+    box->GetComponent<MeshRenderer>()->SetSharedMaterial(lit);
+    eng->Step(1);
+    int w = 0, h = 0;
+    auto px = Screen(w, h);
+    EXPECT_GT(Share(px, w, 76, 56, 84, 64, {255, 255, 255, 255}), 0.95) << "the face towards the sun is fully lit "
+        << int(px[60 * 160 + 80].r) << " " << int(px[60 * 160 + 80].g) << " " << int(px[60 * 160 + 80].b);
+
+    sun->transform().SetEulerAngles({0, 180, 0});  // now from behind: the near face is dark
+    eng->Step(1);
+    px = Screen(w, h);
+    EXPECT_GT(Share(px, w, 76, 56, 84, 64, {0, 0, 0, 255}), 0.95) << "the face away from the sun is dark";
+
+    sun->transform().SetEulerAngles({0, 0, 0});
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogMode(FogMode::Linear);
+    RenderSettings::SetFogColor(Color(0, 1, 0, 1));
+    RenderSettings::SetFogStartDistance(0.5f);
+    RenderSettings::SetFogEndDistance(2.f);  // the face at 2.5 is past the end: all fog
+    eng->Step(1);
+    px = Screen(w, h);
+    EXPECT_GT(Share(px, w, 76, 56, 84, 64, {0, 255, 0, 255}), 0.95) << "fog colour beyond the fog's end";
+    (void)cam;
+}
+
+TEST_F(DrawFixture, AMirrorTextureFollowsWhatMovesInFrontOfItAndItsMaskHidesALayer) {
+    Camera* mirror = MakeCamera({0, 0, 0}, Color(0, 0, 0, 1));
+    auto texture = std::make_shared<RenderTexture>(64, 64, 24);
+    mirror->targetTexture = texture;
+    SceneObject* box = MakeBox({-3, 0, 2}, Color(1, 1, 0, 1), 5);  // out of view, on layer 5
+    eng->Step(1);
+    auto before = Display::Get().ReadPixels(texture);
+    ASSERT_EQ(before.size(), 64u * 64u);
+    EXPECT_GT(Share(before, 64, 0, 0, 64, 64, {0, 0, 0, 255}), 0.99);
+
+    box->transform().SetPosition({0, 0, 2});
+    eng->Step(1);
+    auto after = Display::Get().ReadPixels(texture);
+    EXPECT_GT(Share(after, 64, 24, 24, 40, 40, {255, 255, 0, 255}), 0.98) << "the box moved in front";
+
+    mirror->cullingMask = ~(1 << 5);
+    eng->Step(1);
+    auto masked = Display::Get().ReadPixels(texture);
+    EXPECT_GT(Share(masked, 64, 0, 0, 64, 64, {0, 0, 0, 255}), 0.99) << "layer 5 is masked out";
+}
