@@ -13,9 +13,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/cars/CarDatas.h"
+#include "game/core/V.h"
 #include "game/driving/Axles.h"
 #include "game/driving/CarController.h"
 #include "game/driving/CarStepOrder.h"
+#include "game/driving/QuickCarSettings.h"
 #include "game/driving/Wheel.h"
 
 ENGINE_REGISTER_COMPONENT_ORDER(Drivetrain, carstep::Drivetrain);
@@ -231,5 +233,6 @@ bool Drivetrain::OnGround() const {
 bool Drivetrain::Towed() const { return carDatas && carDatas->Towing; }
 
 void Drivetrain::RefreshGearLabel() {
-    // The HUD's gear label of the player's car reads `gear` when it refreshes.
+    // The player's car: the selector's HUD gear number follows the sequential shifts.
+    if (V::quickCarSettings && V::car.get() == &gameObject()) V::quickCarSettings->UpdateMainGearText();
 }

@@ -1,0 +1,236 @@
+#include "game/driving/CarTriggers.h"
+
+#include <cmath>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scenes.h"
+#include "game/cars/CarDatas.h"
+#include "game/core/CarCamerasController.h"
+#include "game/core/MainController.h"
+#include "game/core/PlayerDatas.h"
+#include "game/core/V.h"
+#include "game/driving/Axles.h"
+#include "game/driving/QuickCarSettings.h"
+#include "game/driving/Wheel.h"
+#include "game/levels/LevelScript.h"
+
+ENGINE_REGISTER_COMPONENT(CarTriggers);
+
+namespace {
+
+bool* CornerFlag(const std::string& name) {
+    if (name == "FLeft") return &V::FLeft;
+    if (name == "FRight") return &V::FRight;
+    if (name == "RLeft") return &V::RLeft;
+    if (name == "RRight") return &V::RRight;
+    return nullptr;
+}
+
+void SetAllCorners(bool on) { V::FLeft = V::FRight = V::RLeft = V::RRight = on; }
+
+void ShowRenderer(engine::SceneObject& o, bool on) {
+    if (auto* r = o.GetComponent<engine::Renderer>()) r->SetEnabled(on);
+}
+
+} // namespace
+
+void CarTriggers::Fields(engine::FieldVisitor& f) {
+    f("levelScript", levelScript);
+    f("FLeft", FLeft);
+    f("FRight", FRight);
+    f("RLeft", RLeft);
+    f("RRight", RRight);
+    f("collidedObjectIndex", collidedObjectIndex);
+    f("DamageCount", DamageCount);
+    f("carDatas", carDatas);
+}
+
+void CarTriggers::Start() {
+    carDatas = GetComponent<CarDatas>();
+    // The network component of an online car is taken here once online play exists.
+}
+
+void CarTriggers::Update() {
+    FLeft = V::FLeft;
+    FRight = V::FRight;
+    RLeft = V::RLeft;
+    RRight = V::RRight;
+}
+
+void CarTriggers::NotBuiltYet(const std::string& operation) const {
+    engine::Log::Debug("CarTriggers: ", operation, " is not built yet");
+}
+
+bool CarTriggers::IsPlayersCar() const { return V::car.get() == &gameObject(); }
+
+bool CarTriggers::OnFollowLevel() { return V::CurrentLevel && V::CurrentLevel->id == V::NotParkingSceneID; }
+
+bool CarTriggers::InFreeDriveScene() {
+    return engine::Engine::Current().scenes().activeScene().buildIndex() == V::FreeDriveIndex;
+}
+
+// ---- Entering a trigger.
+
+void CarTriggers::OnTriggerEnter(engine::Collider& other) {
+    engine::SceneObject& trigger = other.gameObject();
+    if (IsPlayersCar()) EnterByPlayer(other);
+    else EnterByOtherCar(trigger);
+    if (V::isFreeDriveMode) EnterByAnyCarInFreeDrive(trigger);
+}
+
+void CarTriggers::EnterByPlayer(engine::Collider& other) {
+    engine::SceneObject& trigger = other.gameObject();
+    if (!OnFollowLevel()) EnterCorners(trigger);
+    if (trigger.tag() == "restrict") EnterWorldEdge(other);
+    if (InFreeDriveScene()) {
+        EnterFreeDrive(other);
+        NotBuiltYet("PlayerDatas::TriggerCheckName(" + trigger.name() + ")");
+    } else {
+        EnterLevelScene(trigger);
+    }
+}
+
+void CarTriggers::EnterCorners(engine::SceneObject& trigger) {
+    const std::string& name = trigger.name();
+    V::EnteredParkingCube = false;
+    if (bool* corner = CornerFlag(name)) {
+        trigger.SetLayer(kReachedCornerLayer);
+        *corner = true;
+        V::EnteredParkingCube = true;
+        V::isShowNewMessage = true;
+        return;
+    }
+    if (name == "LevelDone" && V::LevelStarted) {
+        SetAllCorners(true);
+        if (V::CurrentLevel && V::CurrentLevel->id == kLevelWithPitchCheck) {
+            bool wheelDown = false;
+            if (auto* axles = GetComponent<Axles>())
+                for (auto& w : axles->allWheels) wheelDown |= w && w->onGroundDown;
+            // The pitch as a signed angle: a car tilted slightly nose down reads
+            // 359 degrees from the engine, which is a pitch of -1, not 359.
+            const float pitch = engine::mathf::DeltaAngle(0.f, transform().eulerAngles().x);
+            if (wheelDown || std::fabs(pitch) > 10.f) SetAllCorners(false);
+        }
+    } else if (name == "action") {
+        NotBuiltYet("LevelScript::OnActionEntered");
+    } else if (name == "supermarket") {
+        NotBuiltYet("superMarketBuilding::EnableLights(true)");
+    }
+    V::isShowNewMessage = true;
+}
+
+void CarTriggers::EnterWorldEdge(engine::Collider& other) {
+    if (!InFreeDriveScene()) {
+        V::isRestriced = true;
+        NotBuiltYet("LevelScript::StartLevel");
+        return;
+    }
+    const engine::Vec3 here = transform().position();
+    if (glm::length(other.ClosestPoint(here) - here) > kWorldEdgeReach) {
+        engine::Log::Info("bug, will return");
+        return;
+    }
+    NotBuiltYet("FreeDriveControl::ToRoad");
+    if (V::mainController) V::mainController->SetMessage("This World ends here...", 5);
+}
+
+void CarTriggers::EnterLevelScene(engine::SceneObject& trigger) {
+    const std::string& name = trigger.name();
+    if (name == "hasFixedCam") {
+        if (!levelScript) return;
+        levelScript->HasFixedCam = true;
+        NotBuiltYet("LevelScript::ChangeCamToFixed");
+    } else if (name == "show other" || name == "hide other") {
+        NotBuiltYet("LevelScript::OtherSceneBuildings");
+    }
+}
+
+void CarTriggers::EnterFreeDrive(engine::Collider& other) {
+    engine::SceneObject& trigger = other.gameObject();
+    const std::string& name = trigger.name();
+    if (name == "Repair") {
+        if (!V::isPassenger && V::quickCarSettings) V::quickCarSettings->RepairCar();
+        ShowRenderer(trigger, false);
+        return;
+    }
+    if (name == "outIsland") {
+        V::nearIsland = false;
+        return;
+    }
+    if (name == "OnStraightRoad") {
+        V::OnStraightRoad = true;
+        return;
+    }
+    NotBuiltYet("the free-drive trigger \"" + name + "\" (tag \"" + trigger.tag() + "\")");
+}
+
+void CarTriggers::EnterByOtherCar(engine::SceneObject& trigger) {
+    const std::string& name = trigger.name();
+    if (name == "Repair") ShowRenderer(trigger, false);
+    else if (name == "action1" || name == "Fuel") NotBuiltYet("the other car's trigger \"" + name + "\"");
+}
+
+void CarTriggers::EnterByAnyCarInFreeDrive(engine::SceneObject& trigger) {
+    const std::string& name = trigger.name();
+    if (name == "Tall") {
+        NotBuiltYet("TollTriger::Open");
+        if (IsPlayersCar() && !V::isPassenger) {
+            if (V::mainController) V::mainController->SetMessage("-" + std::to_string(kTollPrice), 1);
+            PlayerDatas::UpdateMoney(-float(kTollPrice));
+        }
+    } else if (name == "ShakeFinishGate") {
+        NotBuiltYet("ShakeFinishGate::SetHighSpeed");
+    }
+}
+
+// ---- Leaving a trigger.
+
+void CarTriggers::OnTriggerExit(engine::Collider& other) {
+    engine::SceneObject& trigger = other.gameObject();
+    if (IsPlayersCar()) ExitByPlayer(trigger);
+    else ExitByOtherCar(trigger);
+}
+
+void CarTriggers::ExitByOtherCar(engine::SceneObject& trigger) {
+    const std::string& name = trigger.name();
+    if (name == "Repair") ShowRenderer(trigger, true);
+    else if (name == "action1" || name == "Fuel") NotBuiltYet("the other car leaving \"" + name + "\"");
+}
+
+void CarTriggers::ExitByPlayer(engine::SceneObject& trigger) {
+    const std::string& name = trigger.name();
+    if (!OnFollowLevel()) {
+        if (bool* corner = CornerFlag(name)) *corner = false;
+        else if (name == "action") NotBuiltYet("LevelScript::OnActionExit");
+        V::isShowNewMessage = true;
+        if (name == "NewPos") {
+            if (levelScript) levelScript->HasFixedCam = true;
+            NotBuiltYet("LevelScript::carInitialPos");
+            V::isShowNewMessage = false;
+        } else if (name == "hasFixedCam") {
+            if (levelScript) levelScript->HasFixedCam = false;
+            if (V::CurrentCamIndex == 6) {
+                if (levelScript && levelScript->carCamerasController)
+                    levelScript->carCamerasController->SetCamera(1, &transform(), true);
+                V::CurrentCamIndex = 2;
+            }
+        } else if (name == "supermarket") {
+            NotBuiltYet("superMarketBuilding::EnableLights(false)");
+        }
+    }
+    if (V::mainController && V::mainController->isFreeDrive) {
+        if (name == "Repair") ShowRenderer(trigger, true);
+        else if (name == "inTunnel" || name == "outTunnel" || name == "BuyHome" || name == "action1" ||
+                 name == "Fuel" || name == "onParking" || name == "CarSell")
+            NotBuiltYet("leaving the free-drive trigger \"" + name + "\"");
+    }
+}

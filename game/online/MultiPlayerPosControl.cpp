@@ -1,0 +1,55 @@
+#include "game/online/MultiPlayerPosControl.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/scene/FieldVisitor.h"
+#include "game/core/V.h"
+#include "game/driving/LightController.h"
+#include "game/online/CarLightsPayload.h"
+
+ENGINE_REGISTER_COMPONENT(MultiPlayerPosControl);
+
+void MultiPlayerPosControl::Fields(engine::FieldVisitor& f) {
+    f("viewID", viewID);
+    f("isOnlineCar", isOnlineCar);
+    f("KeepKinimatic", KeepKinimatic);
+}
+
+void MultiPlayerPosControl::SendValueStr(MessageCode code, const std::string& b, const std::string& name) {
+    if (V::isMainMenu) return;
+    if (code != MessageCode::CarLights) return;
+    if (b != std::to_string(viewID)) return;
+    const auto state = CarLightsPayload::Decode(name);
+    if (!state) {
+        engine::Log::Info("MultiPlayerPosControl: lamp state \"", name, "\" is not two digits; the lamps stay as they are");
+        return;
+    }
+    SetHeadAndIndicator(state->indicators, state->headlights, false);
+}
+
+void MultiPlayerPosControl::SetHeadAndIndicator(int iState, int HState, bool forceSet) {
+    auto* lights = GetComponent<LightController>();
+    if (!lights) return;
+    if (iState != lights->iState || forceSet) {
+        switch (iState) {
+        case 0: lights->TurnOffAllIndicators(); break;
+        case 1: lights->TurnOnLeftIndicators(); break;
+        case 2: lights->TurnOnRightIndicators(); break;
+        case 3: lights->EmergencyLightsOn(); break;
+        default: break;
+        }
+        lights->iState = iState;
+    }
+    if (HState != lights->HState || forceSet) {
+        switch (HState) {
+        case 0: lights->turnOffHeadLights(); break;
+        case 1: lights->turnOnNearLights(); break;
+        case 2:
+        case 3: lights->turnOnFarLights(); break;
+        case 4:
+        case 5: engine::Log::Debug("MultiPlayerPosControl: the police light bar is not built yet"); break;
+        default: break;
+        }
+        lights->HState = HState;
+    }
+}
