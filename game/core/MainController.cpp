@@ -19,6 +19,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Toggle.h"
 #include "engine/anim/ParticleSystem.h"
+#include "game/cars/SetCar.h"
 #include "game/core/CarCameras.h"
 #include "game/core/CarCamerasController.h"
 #include "game/core/DeviceFacts.h"
@@ -201,7 +202,7 @@ void MainController::SetUpMainMenu() {
     const int carToShow = MigrateCarNumbers(V::firstFreeCar);
     Log::Debug("scene start: car to show ", carToShow);
     LoadBoughtCars();
-    // The intro car itself is spawned by the main-menu car presenter (SetCar), which joins later.
+    if (auto* presenter = GetComponent<SetCar>()) presenter->SetFirstStartCar(carToShow);
     Invoke("calc", 1.f, [this] { calc(); });
     FromSellCars();
     SellCarToShowId = std::clamp(Prefs::GetInt("lastBoughtId", 0), 0, AllCarNumber);

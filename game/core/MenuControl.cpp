@@ -5,7 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Scenes.h"
+#include "game/cars/SetCar.h"
 #include "game/core/MainController.h"
 #include "game/core/V.h"
 
@@ -16,6 +18,7 @@ void MenuControl::Fields(engine::FieldVisitor& f) {
     f("prevMenuIndex", prevMenuIndex);
     f("moneyLabel", moneyLabel);
     f("mainController", mainController);
+    TuningFields(f);
 }
 
 void MenuControl::Start() { mainController = GetComponent<MainController>(); }
@@ -30,8 +33,14 @@ void MenuControl::OnEnable() {
         handle());
 }
 
-void MenuControl::OnLevelFinishedLoading(engine::Scene&, engine::LoadSceneMode) {
+void MenuControl::OnLevelFinishedLoading(engine::Scene& scene, engine::LoadSceneMode mode) {
     if (V::mainController) V::mainController->ApplyQuality(V::quality, false);
+    // The garage's paint-box part: the exterior screen opens once it is there.
+    if (mode == engine::LoadSceneMode::Additive && scene.buildIndex() == 27) {
+        auto roots = scene.GetRootGameObjects();
+        if (!roots.empty()) paintBoxLoaded = roots.front();
+        ShowExteriorMenu2();
+    }
 }
 
 void MenuControl::OpenMenu(int i) {
@@ -48,7 +57,19 @@ void MenuControl::SetActiveFalseEachMenu(int i) {
         if (item) item->SetActive(shown && item.get() == shown);
 }
 
-void MenuControl::ParticularCases(int) {}
+void MenuControl::ParticularCases(int i) {
+    SetCar* presenter = GetComponent<SetCar>();
+    if (i == 5) updateAlliTemes();
+    if (i == 7 || i == 8) updateReference();
+    if (i == 9 && presenter) presenter->setCogIcon();
+    if (i == 10 && presenter) presenter->OnExteriorMenuOpen();
+    if (i == 0 || i == 2 || i == 4 || i == 5 || i == 19) {
+        CancelInvoke("AfterSetCarChar");
+        Invoke("AfterSetCarChar", 0.1f, [this] { AfterSetCarChar(); });
+    } else if (CarChar) {
+        CarChar->SetActive(false);
+    }
+}
 
 void MenuControl::UseStandardMainScreen() {}
 

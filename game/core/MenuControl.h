@@ -7,8 +7,20 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Vec.h"
 
 class MainController;
+class setText;
+class Drivetrain;
+class CarDynamics;
+class Axles;
+class CarController;
+namespace ui {
+class Label;
+class ScrollBar;
+class Toggle;
+class Widget;
+} // namespace ui
 namespace engine {
 class Scene;
 enum class LoadSceneMode;
@@ -43,6 +55,78 @@ public:
     void SetQualityLow();
     void SetQualityNormal();
     void SetQualityHigh();
+
+    // ---- Garage screens: performance shop, car settings and the exterior screen's
+    // buttons (game/tuning/MenuControl_*.cpp).
+    using Obj = engine::Ref<engine::SceneObject>;
+    // Performance shop: the item buttons (named by number) under `engines` and
+    // `others`, the buy button "0", the item last chosen, the shop's texts.
+    Obj engines, others, buyButton, SelectedItem;
+    engine::Ref<setText> sT;
+    // Car settings: the live car's parts, taken by updateReference.
+    Obj car;
+    engine::Ref<Drivetrain> dr;
+    engine::Ref<CarDynamics> carDynamics;
+    engine::Ref<Axles> axles;
+    engine::Ref<CarController> MB;
+    float coff = 5;
+    float coff_suspention = 0.3f;
+    std::vector<engine::Ref<ui::ScrollBar>> gears;
+    std::vector<engine::Ref<ui::Label>> labels;
+    std::vector<engine::Ref<ui::ScrollBar>> sBars;
+    std::vector<engine::Ref<ui::Label>> sLabels;
+    engine::Ref<ui::Label> steeringLabel;
+    Obj Forhide;
+    engine::Ref<ui::Toggle> ABS, TCS, ESP, awd, rwd, fwd;
+    std::vector<Obj> tunning_menu;
+    std::vector<engine::Ref<ui::Widget>> labels3;
+    // Exterior screen and garage.
+    Obj StickersRow, WheelsRow, colorPicker, paintBoxLoaded, garage, CarChar, loadingSign;
+    engine::Color ambientColor{1, 1, 1, 1};
+
+    void TuningFields(engine::FieldVisitor& f);
+
+    void ShowGarageMenu();
+    void ShowNotEnoughMoney();
+    // The back button of the garage screens.
+    void Back();
+    void AfterSetCarChar();
+
+    void ShowTuningMenu();
+    void Check(engine::SceneObject* parent);
+    void BuyItem(engine::SceneObject* item);
+    void updateAlliTemes();
+
+    void updateReference();
+    void initilize();
+    void SetBars();
+    void setSuspentionBars();
+    void SetTogle();
+    // Gear k (1..8) from its bar; bound as SetGear1 .. SetGear8.
+    void SetGear(int k);
+    void SetGearFinal();
+    void SetSuspensionTravelFront();
+    void SetSuspensionTravelRear();
+    void SetSuspensionStiffnessFront();
+    void SetSuspensionStiffnessRear();
+    void SetSuspensionInclineFront();
+    void SetSuspensionInclineRear();
+    void SetSuspensionOffsetFront();
+    void SetSuspensionOffsetRear();
+    void SetSteeringMaxAngle();
+    void SetDrivingWheel();
+    void UpdateTogle();
+    void ResetDefault();
+    void ResetDefaultSuspention();
+    // Bound as Hide0 .. Hide10 to the presses of the suspension sliders.
+    void HideElements(int i);
+    void ShowAll();
+    void show_menu_suspention(engine::SceneObject* obj);
+
+    void ShowExteriorMenu();
+    void ShowExteriorMenu2();
+    void ShowWillRow();
+    void ResetColorPicker();
 
 private:
     int sceneLoadedHandler_ = 0;

@@ -133,5 +133,10 @@ public:
     // The override of the level scenes 6 and 7 (assists and arcade aid off, engine inertia).
     static void LevelCarSettings(engine::SceneObject& car);
 
+    // ---- performance shop (game/tuning)
+
+    // Whether performance item `i` is bought for the player's current car.
+    static bool isBought(int i);
+
     // ==== End of the car and tuning families.
 };

@@ -21,6 +21,8 @@ class PostProcessingProfile;
 namespace ui {
 class Texture;
 class Sprite;
+class ColorPicker;
+class ScrollBar;
 } // namespace ui
 
 // Components and records of the subsystems, registered here by their scenes.
@@ -62,15 +64,13 @@ class ExteriorTuning;
 class TexturePainter;
 class DynamicCanvas;
 class HornItem;
-class ColorPicker;
-class MainScrollBarColor;
 class AdsControl;
 class AnaliticsWhere;
 class AssetLoader;
 class DataBase;
 class RegestrationWindow;
 class RewardDayControll;
-class SetText;
+class setText;
 class GasPistol;
 struct FrientItem;
 struct OneVinylData;
@@ -119,15 +119,15 @@ struct V {
     static inline engine::Ref<TexturePainter> texturePainter;
     static inline engine::Ref<DynamicCanvas> dynamicCanvas;
     static inline engine::Ref<::HornItem> HornItem;  // the class, not this field
-    static inline engine::Ref<ColorPicker> mainColorPicker;
-    static inline engine::Ref<MainScrollBarColor> mainScrollBarColor;
+    static inline engine::Ref<ui::ColorPicker> mainColorPicker;
+    static inline engine::Ref<ui::ScrollBar> mainScrollBarColor;
     static inline engine::Ref<AdsControl> adsControl;
     static inline engine::Ref<AnaliticsWhere> analiticsWhere;
     static inline engine::Ref<AssetLoader> assetLoader;
     static inline engine::Ref<DataBase> dataBase;
     static inline engine::Ref<RegestrationWindow> regestrationWindow;
     static inline engine::Ref<RewardDayControll> rewardDayControll;
-    static inline engine::Ref<SetText> setText;
+    static inline engine::Ref<::setText> setText;  // the class, not this field
 
     // ---- Player's car and person.
     static inline Obj car;

@@ -36,6 +36,7 @@ void Drivetrain::Fields(engine::FieldVisitor& f) {
     f("maxRPM", maxRPM);
     f("engineFrictionFactor", engineFrictionFactor);
     f("engineInertia", engineInertia);
+    f("EngineMass", EngineMass);
     f("drivetrainInertia", drivetrainInertia);
     f("engineOrientation", engineOrientation);
     f("powerMultiplier", powerMultiplier);

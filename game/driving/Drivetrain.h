@@ -42,6 +42,7 @@ public:
     float maxRPM = 6000;             // limit
     float engineFrictionFactor = 0.25f;
     float engineInertia = 0.3f;      // kg·m²
+    float EngineMass = 150;          // kg, the engine's share of the body's mass
     float drivetrainInertia = 0.02f; // kg·m²
     engine::Vec3 engineOrientation{0, 0, 1};  // axis of the engine's reaction torque, car space
 

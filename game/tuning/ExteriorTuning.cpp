@@ -1,0 +1,263 @@
+#include "game/tuning/ExteriorTuning.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Material.h"
+#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/ui/ColorPicker.h"
+#include "engine/ui/EventDelegate.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Texture.h"
+#include "engine/ui/Widget.h"
+#include "game/cars/CarDatas.h"
+#include "game/cars/CarPrefs.h"
+#include "game/cars/SetCar.h"
+#include "game/core/MainController.h"
+#include "game/core/MenuControl.h"
+#include "game/core/PlayerDatas.h"
+#include "game/core/V.h"
+#include "game/tuning/ColorTarget.h"
+
+ENGINE_REGISTER_COMPONENT(ExteriorTuning);
+UI_REGISTER_METHOD(ExteriorTuning, NextColor);
+UI_REGISTER_METHOD(ExteriorTuning, PrevColor);
+UI_REGISTER_METHOD(ExteriorTuning, ApllyWheel);
+UI_REGISTER_METHOD(ExteriorTuning, RevertWheel);
+
+namespace {
+
+constexpr int kTargetCount = 7;
+const char* const kTitles[kTargetCount] = {"Car", "Vinyl", "Wheel", "Window", "Body Kit:", "HeadLight:", "Smoke:"};
+constexpr int kLeastRimPrice = 1000, kMostRimPrice = 6000;
+constexpr float kRimEntrySpacing = 130;
+const engine::Color kFrameChosen{0, 1, 0, 1};
+const engine::Color kFrameOther{0, 0, 0, 1};
+constexpr int kNotEnoughMoneyExterior = 3;
+
+void Frame(engine::SceneObject* entry, const engine::Color& c) {
+    if (!entry) return;
+    if (auto* w = entry->GetComponent<ui::Widget>()) w->color = c;
+}
+
+} // namespace
+
+void OneWheelData::Fields(engine::FieldVisitor& f) {
+    f("texture", texture);
+    f("color", color);
+    f("order", order);
+    f("index", index);
+    f("price", price);
+}
+
+void ExteriorTuning::Fields(engine::FieldVisitor& f) {
+    f("colorTitle", colorTitle);
+    f("colorPicker", colorPicker);
+    f("windowReflectiveColor", windowReflectiveColor);
+    f("CarStickerAddedRowParent", CarStickerAddedRowParent);
+    f("CurrentIndexColor", CurrentIndexColor);
+    f("LastBrush", LastBrush);
+    f("mirrorBruch", mirrorBruch);
+    f("buttonGroups", buttonGroups);
+    f("AllWheels", AllWheels);
+    f("parentOfWheel", parentOfWheel);
+    f("wheelEntryTemplate", wheelEntryTemplate);
+    f("LastSelectedParentWheel", LastSelectedParentWheel);
+    f("lastSelectedWheelIndex", lastSelectedWheelIndex);
+}
+
+void ExteriorTuning::Awake() { V::exteriorTuning = this; }
+
+void ExteriorTuning::Start() { CreatWheelToSelect(); }
+
+CarDatas* ExteriorTuning::Car() const {
+    engine::SceneObject* car = V::car.get();
+    return car ? car->GetComponent<CarDatas>() : nullptr;
+}
+
+bool ExteriorTuning::HasBrush() const { return bool(LastBrush); }
+bool ExteriorTuning::HasPreviewedPart() const { return bool(lastBodyKitMaterial); }
+bool ExteriorTuning::HasHeadlightMaterial() const {
+    CarDatas* c = Car();
+    return c && c->diodMat;
+}
+
+void ExteriorTuning::SetColorSelect(int indexColor) {
+    if (SetCar* s = GetComponent<SetCar>()) s->ColorChangeIndex = indexColor;
+    if (indexColor >= 0 && indexColor < kTargetCount && colorTitle) colorTitle->SetText(kTitles[indexColor]);
+    CarDatas* c = Car();
+    ui::ColorPicker* picker = colorPicker.get();
+    if (c && picker) {
+        switch (ColorTarget(indexColor)) {
+            case ColorTarget::Car:
+                if (c->CarMat) picker->Select(c->CarMat->color());
+                break;
+            case ColorTarget::Wheel:
+                if (c->WheelMat) picker->Select(c->WheelMat->color());
+                break;
+            case ColorTarget::Window:
+                if (c->WindowMat) {
+                    picker->Select(c->WindowMat->color());
+                    if (windowReflectiveColor) windowReflectiveColor->Select(c->WindowMat->GetColor("_SpecColor"));
+                }
+                break;
+            case ColorTarget::BodyKit:
+                if (lastBodyKitMaterial) picker->Select(lastBodyKitMaterial->color());
+                break;
+            case ColorTarget::HeadLight:
+                if (c->diodMat) picker->Select(c->diodMat->color());
+                break;
+            case ColorTarget::Vinyl:
+            case ColorTarget::Smoke: break;
+        }
+    }
+    // A headlight colour is kept only once the headlight colour is unlocked.
+    if (c && c->diodMat) {
+        const std::string key = CarPrefs::Key(CarPrefs::Diod_C_, V::carId);
+        if (engine::Prefs::GetInt("DiodColor", 0) == 1) PlayerDatas::SetColor(key, c->diodMat->color());
+        else c->diodMat->SetColor(PlayerDatas::GetColor(key, {1, 1, 1, 1}));
+    }
+    ShowPanels(indexColor);
+    CurrentIndexColor = indexColor;
+}
+
+void ExteriorTuning::ShowPanels(int target) {
+    const auto t = ColorTarget(target);
+    if (CarStickerAddedRowParent)
+        CarStickerAddedRowParent->SetActive(t != ColorTarget::Window && t != ColorTarget::HeadLight &&
+                                            t != ColorTarget::Smoke);
+    if (windowReflectiveColor) windowReflectiveColor->gameObject().SetActive(t == ColorTarget::Window);
+}
+
+bool ExteriorTuning::Skipped(int target) const {
+    switch (ColorTarget(target)) {
+        case ColorTarget::Vinyl: return !HasBrush();
+        case ColorTarget::BodyKit: return !HasPreviewedPart();
+        case ColorTarget::HeadLight: return !HasHeadlightMaterial();
+        default: return false;
+    }
+}
+
+void ExteriorTuning::NextColor() {
+    SetCar* s = GetComponent<SetCar>();
+    int t = s ? s->ColorChangeIndex : CurrentIndexColor;
+    do t = (t + 1) % kTargetCount;
+    while (Skipped(t));
+    if (CarStickerAddedRowParent) CarStickerAddedRowParent->SetActive(ColorTarget(t) != ColorTarget::Window);
+    if (windowReflectiveColor) windowReflectiveColor->gameObject().SetActive(ColorTarget(t) == ColorTarget::Window);
+    SetColorSelect(t);
+}
+
+void ExteriorTuning::PrevColor() {
+    SetCar* s = GetComponent<SetCar>();
+    int t = s ? s->ColorChangeIndex : CurrentIndexColor;
+    do t = (t + kTargetCount - 1) % kTargetCount;
+    while (Skipped(t));
+    if (CarStickerAddedRowParent) CarStickerAddedRowParent->SetActive(ColorTarget(t) != ColorTarget::Window);
+    if (windowReflectiveColor) windowReflectiveColor->gameObject().SetActive(ColorTarget(t) == ColorTarget::Window);
+    SetColorSelect(t);
+}
+
+void ExteriorTuning::Update() {}
+
+void ExteriorTuning::CreatWheelToSelect() {
+    engine::SceneObject* parent = parentOfWheel.get();
+    if (!parent) return;
+    // Old entries go at the end of the frame; renamed now so a lookup by rim id finds only the new ones.
+    for (auto* child : std::vector<engine::Transform*>(parent->transform().children())) {
+        child->gameObject().SetName("");
+        child->gameObject().SetActive(false);
+        engine::Destroy(&child->gameObject());
+    }
+    engine::SceneObject* templ = wheelEntryTemplate.get();
+    int r = 0;
+    for (size_t i = 0; i < AllWheels.size(); ++i) {
+        OneWheelData& w = AllWheels[i];
+        const int step = int(float(int(float(w.price) * float(i))) * 0.1f + 200);
+        r = std::clamp(r + step, kLeastRimPrice, kMostRimPrice);
+        w.price = r;
+        if (!templ) continue;
+        engine::SceneObject* entry = engine::Instantiate(*templ, &parent->transform());
+        entry->SetActive(true);
+        entry->SetName(std::to_string(w.index));
+        entry->transform().SetLocalPosition({kRimEntrySpacing * float(i), 0, 0});
+        entry->transform().SetLocalScale({1, 1, 1});
+        auto& children = entry->transform().children();
+        if (children.size() > 1)
+            if (auto* picture = children[1]->gameObject().GetComponent<ui::Texture>()) picture->mainTexture.SetName(w.texture);
+        if (children.size() > 2)
+            if (auto* label = children[2]->gameObject().GetComponent<ui::Label>())
+                label->SetText(" " + std::to_string(r));
+    }
+}
+
+int ExteriorTuning::GetPriceWheel(int index) const {
+    if (index == CarPrefs::GetInt(CarPrefs::wheelToSet, V::carId, -1)) return 0;
+    for (const OneWheelData& w : AllWheels)
+        if (w.index == index) return w.price;
+    return kLeastRimPrice;
+}
+
+void ExteriorTuning::ShowButtonGroup(size_t i, bool on) {
+    if (i < buttonGroups.size() && buttonGroups[i]) buttonGroups[i]->SetActive(on);
+}
+
+void ExteriorTuning::WheelChanged(int index) {
+    Frame(LastSelectedParentWheel.get(), kFrameOther);
+    if (parentOfWheel)
+        if (auto* t = parentOfWheel->transform().Find(std::to_string(index))) {
+            LastSelectedParentWheel = &t->gameObject();
+            Frame(&t->gameObject(), kFrameChosen);
+        }
+    lastSelectedWheelIndex = index;
+    SetColorSelect(int(ColorTarget::Wheel));
+    ShowButtonGroup(1, true);
+    ShowButtonGroup(0, false);
+}
+
+void ExteriorTuning::ApllyWheel() {
+    const int price = GetPriceWheel(lastSelectedWheelIndex);
+    if (V::money < float(price)) {
+        V::NotEnoughMonIndex = kNotEnoughMoneyExterior;
+        if (auto* menu = GetComponent<MenuControl>()) menu->ShowNotEnoughMoney();
+        return;
+    }
+    const int c = V::carId;
+    CarPrefs::SetInt(CarPrefs::wheelToSet, c, lastSelectedWheelIndex);
+    if (CarDatas* car = Car(); car && car->WheelMat) {
+        PlayerDatas::SetColor(CarPrefs::RimColorKey(c), car->WheelMat->color());
+        PlayerDatas::SetColor(CarPrefs::Key(CarPrefs::WheelColorReflective, c), car->WheelMat->GetColor("_ReflectColor"));
+    }
+    rimAtOpen = lastSelectedWheelIndex;
+    ShowButtonGroup(1, false);
+    ShowButtonGroup(0, false);
+    if (HasBrush()) ShowButtonGroup(0, true);
+    PlayerDatas::UpdateMoney(-float(price));
+    SetColorSelect(int(ColorTarget::Car));
+}
+
+void ExteriorTuning::RememberFittedRim() {
+    CarDatas* c = Car();
+    rimAtOpen = c ? c->WheelId : -1;
+}
+
+void ExteriorTuning::RevertWheel() {
+    const int fallback = rimAtOpen >= 0 ? rimAtOpen : lastSelectedWheelIndex;
+    const int stored = CarPrefs::GetInt(CarPrefs::wheelToSet, V::carId, fallback);
+    CarDatas* c = Car();
+    if (c && stored != c->WheelId && V::car) PlayerDatas::SetWheel(*V::car, stored);
+    ShowButtonGroup(1, false);
+    ShowButtonGroup(0, false);
+    SetColorSelect(int(ColorTarget::Car));
+    if (HasBrush()) ShowButtonGroup(0, true);
+}
+
+void ExteriorTuning::CloseExteriorWindow() {
+    RevertWheel();
+    SetEnabled(false);
+}

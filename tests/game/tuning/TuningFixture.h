@@ -1,0 +1,103 @@
+#pragma once
+// The garage as the tuning screens see it: the player's car spawned by the game's
+// own assembly in a main-menu scene, and the main camera object with the menu
+// controller, the shop texts and the car presenter, with the shop's item buttons,
+// buy button, stats labels and the screens the handlers open.
+#include <string>
+#include <vector>
+
+#include "TestEngine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/Scenes.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "game/cars/CarResources.h"
+#include "game/cars/SetCar.h"
+#include "game/core/MenuControl.h"
+#include "game/core/PlayerDatas.h"
+#include "game/core/V.h"
+#include "game/driving/AerodynamicResistance.h"
+#include "game/driving/Axles.h"
+#include "game/driving/Drivetrain.h"
+#include "game/tuning/isBought.h"
+#include "game/tuning/setText.h"
+#include "tests/game/cars/AssemblyFixture.h"
+
+namespace tuning {
+
+constexpr int kMainMenuScene = 1;
+
+struct Garage {
+    engine::SceneObject* camera = nullptr;
+    MenuControl* menu = nullptr;
+    setText* text = nullptr;
+    SetCar* setCar = nullptr;
+    engine::SceneObject* buyButton = nullptr;
+    ui::Label* buyLabel = nullptr;
+    std::vector<ui::Label*> stats;
+    engine::SceneObject* item[32] = {};  // item buttons by number
+    engine::SceneObject* car = nullptr;
+
+    Drivetrain& drive() { return *car->GetComponent<Drivetrain>(); }
+    Axles& axles() { return *car->GetComponent<Axles>(); }
+
+    // A tap on an item button, or on the buy button (n = 0), as the player taps.
+    void Tap(int n) { (n == 0 ? buyButton : item[n])->GetComponent<ui::Button>()->Click(); }
+};
+
+inline engine::SceneObject* Screen(const std::string& name, engine::SceneObject* parent) {
+    engine::SceneObject* o = engine::CreateObject(name);
+    o->transform().SetParent(&parent->transform(), false);
+    return o;
+}
+
+// A main-menu scene with car `carId` as the player's car and the garage's tuning
+// objects. The car's engine, grip, drag and brakes come from the game's assembly.
+inline Garage MakeGarage(int carId = 13, float money = 0) {
+    assembly::EnterScene({.buildIndex = kMainMenuScene, .mainMenu = true});
+    V::money = money;
+    V::MenuIndex = 0;
+    V::NotEnoughMonIndex = -1;
+    CarResources::Ensure();
+    Garage g;
+    g.camera = engine::CreateObject("Main Camera");
+    engine::SceneObject* screens = engine::CreateObject("Screens");
+    std::vector<engine::Ref<engine::SceneObject>> menus;
+    for (int i = 0; i < 20; ++i) menus.push_back(Screen("screen" + std::to_string(i), screens));
+    g.menu = g.camera->AddComponent<MenuControl>();
+    g.menu->menuItems = menus;
+    g.setCar = g.camera->AddComponent<SetCar>();
+    g.text = g.camera->AddComponent<setText>();
+    engine::SceneObject* shop = menus[5].get();
+    engine::SceneObject* engines = Screen("engines", shop);
+    engine::SceneObject* others = Screen("others", shop);
+    g.menu->engines = engines;
+    g.menu->others = others;
+    for (int n = 1; n <= 31; ++n) {
+        engine::SceneObject* b = Screen(std::to_string(n), n <= 10 ? engines : others);
+        b->AddComponent<ui::Sprite>();
+        b->AddComponent<isBought>();
+        auto* button = b->AddComponent<ui::Button>();
+        button->onClick.Add([menu = g.menu, b] { menu->Check(b); });
+        g.item[n] = b;
+    }
+    g.buyButton = Screen("0", shop);
+    g.buyButton->AddComponent<ui::Sprite>();
+    auto* buy = g.buyButton->AddComponent<ui::Button>();
+    buy->onClick.Add([menu = g.menu, b = g.buyButton] { menu->Check(b); });
+    g.buyLabel = Screen("buy label", g.buyButton)->AddComponent<ui::Label>();
+    g.menu->buyButton = g.buyButton;
+    for (int i = 0; i < 2; ++i) {
+        g.stats.push_back(Screen("stats" + std::to_string(i), shop)->AddComponent<ui::Label>());
+        g.text->Label.push_back(g.stats.back());
+    }
+    PlayerDatas::LoadCarFromResource(carId, {0, 0.6f, 0});
+    g.car = V::car.get();
+    engine::Engine::Current().Step(1);
+    return g;
+}
+
+} // namespace tuning
