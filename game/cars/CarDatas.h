@@ -278,6 +278,11 @@ private:
     void HandLampsToLightController(const BodyLampMaterials& lamps);
     void SetCarDamageEnabled();
 
+    // ---- Paint and materials (CarDatas_Paint.cpp).
+    // A truck's model rim material replaced, on the truck's own renderers, by a
+    // copy of its own, so that its stored rim colours never reach the stored asset.
+    void MakeOwnTruckWheelMat();
+
     bool prepared_ = false;
     Obj policeBar_;  // the child "police lights" once found
 };

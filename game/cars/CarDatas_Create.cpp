@@ -48,6 +48,7 @@ void CarDatas::Awake() {
     AllDecals.assign(size_t(std::max(V::MaxAllowedStickers, 0)), Obj{});
     TakeCarComponents();
     CreateFirstMat();
+    if (isTruck) MakeOwnTruckWheelMat();
     if (!isTraffiCar) {
         checkChilds();
         CreateFuelTank();

@@ -36,6 +36,41 @@ const CarCatalogueRow* CatalogueRow(int number) {
     return nullptr;
 }
 
+// A table of car number -> three numbers ("55": [0, -0.1, -2.6]).
+std::map<int, engine::Vec3> VectorTable(const json& doc, const char* key) {
+    std::map<int, engine::Vec3> out;
+    auto it = doc.find(key);
+    if (it == doc.end() || !it->is_object()) return out;
+    for (auto& [number, v] : it->items()) {
+        const auto n = CarResources::NumberAfter(number, "");
+        if (!n || !v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+            engine::Log::Error("car content: cars.json \"", key, "\" has a bad entry \"", number, "\"");
+            continue;
+        }
+        out[*n] = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    }
+    return out;
+}
+
+json ToJson(const engine::Vec3& v) { return json::array({v.x, v.y, v.z}); }
+
+engine::Vec3 Vec3Of(const json& node, const char* key, const engine::Vec3& fallback) {
+    auto it = node.find(key);
+    if (it == node.end() || !it->is_array() || it->size() != 3) return fallback;
+    for (const json& n : *it)
+        if (!n.is_number()) return fallback;
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+
+// The direct child named `name` of a template node (null when there is none).
+const json* ChildNamed(const json& node, const std::string& name) {
+    auto it = node.find("children");
+    if (it == node.end() || !it->is_array()) return nullptr;
+    for (const json& c : *it)
+        if (c.value("name", "") == name) return &c;
+    return nullptr;
+}
+
 std::set<int> NumberList(const json& doc, const char* key) {
     std::set<int> out;
     if (auto it = doc.find(key); it != doc.end() && it->is_array())
@@ -87,6 +122,8 @@ bool CarResources::LoadTable() {
     const std::set<int> police = NumberList(*table, "policeLights");
     const std::set<int> noFuelSlot = NumberList(*table, "noFuelSlot");
     const std::set<int> bodyKits = NumberList(*table, "bodyKits");
+    const std::map<int, engine::Vec3> hitches = VectorTable(*table, "trailerHitch");
+    const std::map<int, engine::Vec3> interiorTurns = VectorTable(*table, "interiorTurn");
     std::map<int, int> stockRims;
     if (auto it = table->find("stockRims"); it != table->end() && it->is_object())
         for (auto& [number, rim] : it->items())
@@ -102,6 +139,8 @@ bool CarResources::LoadTable() {
         e.policeLights = police.count(row.car) > 0;
         e.fuelSlot = noFuelSlot.count(row.car) == 0;
         e.bodyKits = bodyKits.count(row.car) > 0;
+        if (auto h = hitches.find(row.car); h != hitches.end()) e.hitch = h->second;
+        if (auto t = interiorTurns.find(row.car); t != interiorTurns.end()) e.interiorTurn = t->second;
         cars_[row.car] = e;
     }
 
@@ -174,7 +213,30 @@ json CarResources::CarDocument(const std::string& path) const {
     if (e->policeLights) v.features.insert("policeLights");
     if (!e->fuelSlot) v.features.insert("noFuelSlot");
     if (e->bodyKits) v.features.insert("bodyKits");
-    return FillTemplate(*t, v, e->type + " template of \"" + path + "\"");
+    json doc = FillTemplate(*t, v, e->type + " template of \"" + path + "\"");
+    // A child that names a trailer of the table becomes that trailer.
+    bool carriesTrailer = false;
+    if (auto it = doc.find("children"); it != doc.end() && it->is_array())
+        for (json& child : *it) {
+            auto n = child.find("trailer");
+            if (n == child.end()) continue;
+            json trailer = n->is_number_integer() ? TrailerNode(n->get<int>(), child.value("name", "Trailer")) : json();
+            if (trailer.is_null()) {
+                engine::Log::Error("car content: \"", path, "\" names a trailer the table does not have");
+                child.erase("trailer");
+                continue;
+            }
+            if (auto p = child.find("position"); p != child.end()) trailer["position"] = *p;
+            child = std::move(trailer);
+            carriesTrailer = carriesTrailer || child.value("name", "") == "Trailer";
+        }
+    // The trailer hitch, tied to the car's own trailer when it carries one.
+    if (e->hitch) {
+        json fields = {{"anchor", ToJson(*e->hitch)}};
+        if (carriesTrailer) fields["connectedBody"] = path + "/Trailer";
+        doc["components"].push_back({{"type", "CharacterJoint"}, {"fields", fields}});
+    }
+    return doc;
 }
 
 json CarResources::BodyDocument(const std::string& path) const {
@@ -184,7 +246,15 @@ json CarResources::BodyDocument(const std::string& path) const {
     if (!t) return nullptr;
     TemplateValues v;
     v.names["${body}"] = "b" + std::to_string(*number);
-    return FillTemplate(*t, v, e->type + " template of \"" + path + "\"");
+    json doc = FillTemplate(*t, v, e->type + " template of \"" + path + "\"");
+    // A car with a built-in interior shows the interior's middle mirror: the body
+    // carries none of its own, which would take the interior's place when the body
+    // parts are wired after the interior.
+    if (e->builtInInterior)
+        if (auto it = doc.find("children"); it != doc.end() && it->is_array())
+            for (size_t i = it->size(); i-- > 0;)
+                if ((*it)[i].value("name", "") == "Mmirror") it->erase(i);
+    return doc;
 }
 
 json CarResources::InteriorDocument(const std::string& path) const {
@@ -194,7 +264,22 @@ json CarResources::InteriorDocument(const std::string& path) const {
     if (!t) return nullptr;
     TemplateValues v;
     v.names["${interior}"] = "i" + std::to_string(*number);
-    return FillTemplate(*t, v, "interior template of \"" + path + "\"");
+    // The middle mirror hangs where the body type has its own.
+    const json* body = Template(e->type, "body");
+    const json* bodyMirror = body ? ChildNamed(*body, "Mmirror") : nullptr;
+    if (bodyMirror && bodyMirror->contains("position")) v.values["$mirrorPosition"] = (*bodyMirror)["position"];
+    json doc = FillTemplate(*t, v, "interior template of \"" + path + "\"");
+    // An interior the game turns is authored turned back, so that it ends upright.
+    if (e->interiorTurn)
+        if (auto it = doc.find("children"); it != doc.end() && it->is_array()) {
+            const engine::Quat back = glm::inverse(engine::QuatFromEuler(*e->interiorTurn));
+            for (json& child : *it) {
+                child["position"] = ToJson(back * Vec3Of(child, "position", {0, 0, 0}));
+                const engine::Quat rotation = engine::QuatFromEuler(Vec3Of(child, "rotation", {0, 0, 0}));
+                child["rotation"] = ToJson(engine::EulerFromQuat(back * rotation));
+            }
+        }
+    return doc;
 }
 
 json CarResources::RimDocument(const std::string& path) const {
@@ -225,17 +310,49 @@ json CarResources::RotorDocument() const {
 
 json CarResources::TrailerDocument(const std::string& path) const {
     const auto number = NumberAfter(path, "Trailer");
-    auto it = number ? trailers_.find(*number) : trailers_.end();
+    return number ? TrailerNode(*number, path) : json();
+}
+
+json CarResources::TrailerNode(int number, const std::string& name) const {
+    auto it = trailers_.find(number);
     const json* t = it != trailers_.end() ? Template("trailer", "trailer") : nullptr;
     if (!t) return nullptr;
     const Trailer& tr = it->second;
+    const engine::Vec3 size = tr.size.size() == 3 ? engine::Vec3{tr.size[0], tr.size[1], tr.size[2]}
+                                                  : engine::Vec3{2.4f, 2.4f, 8.f};
+    // The trailer's frame: the ground lies kTrailerGround above its origin (car 55
+    // rests with its origin 0.72 m above the ground, and levels put trailers 1.2 m
+    // below that); the
+    // coupler at the car's tow ball, the box behind the drawbar and clear of the
+    // ground, the axle a little behind the box's middle so that the coupler
+    // carries about a tenth of the trailer. Each of the two wheels then carries
+    // about 1.8 times the share of a car's wheel: the springs and dampers are the
+    // car's rates per kilogram times that, so the wheels rest near kRestTravel.
+    constexpr float kTrailerGround = 0.48f, kCouplerHeight = 0.4f, kCouplerBehind = 0.6f, kDrawbar = 1.f;
+    constexpr float kBoxClearance = 0.5f, kWheelRadius = 0.42f, kTravel = 0.25f, kRestTravel = 0.15f;
+    constexpr float kAxleBehindMiddle = 0.08f, kWheelShare = 1.8f;
+    constexpr float kTyreWidthScale = 1.3f, kTyreMeshRadius = 0.34f;
+    const engine::Vec3 coupler{0, kTrailerGround + kCouplerHeight, -kCouplerBehind};
+    const engine::Vec3 boxCenter{0, kTrailerGround + kBoxClearance + size.y * 0.5f,
+                                 coupler.z - kDrawbar - size.z * 0.5f};
+    const float axleZ = boxCenter.z - kAxleBehindMiddle * size.z;
+    const float wheelY = kTrailerGround + kWheelRadius + kRestTravel;
+    const float wheelX = size.x * 0.5f + 0.15f;
     TemplateValues v;
-    v.names["${trailer}"] = path;
+    v.names["${trailer}"] = name;
     v.values["$trailerMass"] = tr.mass;
-    v.values["$trailerSize"] = tr.size;
-    const float length = tr.size.size() > 2 ? tr.size[2] : 8.f;
-    v.values["$hitchPosition"] = std::vector<float>{0, 1.f, length * 0.5f};
-    return FillTemplate(*t, v, "trailer template of \"" + path + "\"");
+    v.values["$trailerSize"] = ToJson(size);
+    v.values["$boxCenter"] = ToJson(boxCenter);
+    v.values["$hitchPosition"] = ToJson(coupler);
+    v.values["$wheelLeft"] = ToJson({-wheelX, wheelY, axleZ});
+    v.values["$wheelRight"] = ToJson({wheelX, wheelY, axleZ});
+    v.values["$wheelRadius"] = kWheelRadius;
+    v.values["$suspensionTravel"] = kTravel;
+    v.values["$springRate"] = std::round(tr.mass * springPerKg_ * kWheelShare);
+    v.values["$damperRate"] = std::round(tr.mass * damperPerKg_ * kWheelShare);
+    const float tyre = kWheelRadius / kTyreMeshRadius;
+    v.values["$tyreScale"] = ToJson({kTyreWidthScale, tyre, tyre});
+    return FillTemplate(*t, v, "trailer template of \"" + name + "\"");
 }
 
 void CarResources::RegisterFamilies() {

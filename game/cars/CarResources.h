@@ -6,7 +6,9 @@
 //   "body/i" + number       the detailed interior of the cars that have one
 //   "w" + rim number        rims 0..62; "rotorr" the brake rotor;
 //   "WheelLow/wheelLow " + rim number   the low-detail rims
-//   "Trailer" + number      the trailers
+//   "Trailer" + number      the trailers, each on one axle of two wheels; a car that
+//                           carries its own trailer has it as the child "Trailer"
+// Cars that pull trailers carry the hitch (a character joint) from the table.
 // The car's mass and wheel size come from the catalogue; suspension rates follow
 // the mass. The meshes (boxes and cylinders) and materials of the content are
 // added to the engine's render assets. One per engine: Ensure() registers it on
@@ -20,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/math/Vec.h"
 
 class CarResources : public engine::EngineSystem {
 public:
@@ -37,6 +40,8 @@ public:
         bool policeLights = false;
         bool fuelSlot = true;
         bool bodyKits = false;
+        std::optional<engine::Vec3> hitch;         // anchor of the trailer hitch
+        std::optional<engine::Vec3> interiorTurn;  // Euler angles the game turns the detailed interior by
     };
     const CarEntry* Car(int number) const;
     int rimCount() const { return rimCount_; }
@@ -65,6 +70,8 @@ private:
         std::vector<float> size;
     };
     bool LoadTable();
+    // Trailer `number` of the table as an object named `name` (null when there is none).
+    nlohmann::json TrailerNode(int number, const std::string& name) const;
     const nlohmann::json* Template(const std::string& file, const std::string& node) const;
     void AddMeshes() const;
     void RegisterFamilies();

@@ -50,12 +50,12 @@ inline void WithDriver(int carId) {
     engine::Engine::Current().resources().RegisterDocument(path, doc);
 }
 
-// A flat 4 km square static ground at y = 0: a triangle mesh, whose ray hits are
-// exact at any size (ray hits on a large box drift by centimetres).
-inline engine::SceneObject* MakeGround() {
+// A flat square static ground at y = 0 (4 km across unless told): a triangle mesh,
+// whose ray hits are exact at any size (ray hits on a large box drift by centimetres).
+inline engine::SceneObject* MakeGround(float halfSize = 2000) {
     engine::SceneObject* ground = engine::CreateObject("Ground");
     auto* mesh = ground->AddComponent<engine::MeshCollider>();
-    const float h = 2000;
+    const float h = halfSize;
     mesh->SetMesh(std::vector<engine::Vec3>{{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}},
                   std::vector<int>{0, 2, 1, 0, 3, 2});
     mesh->SetMaterial("track");

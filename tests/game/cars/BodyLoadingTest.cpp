@@ -131,9 +131,10 @@ TEST(BodyLoading, DetailedInterior) {
     EXPECT_EQ(interior.localPosition(), engine::Vec3(0));
     const engine::Quat turned = engine::QuatFromEuler({90, 180, 0});  // car 14's own turn
     EXPECT_NEAR(std::abs(glm::dot(interior.localRotation(), turned)), 1, 1e-5f);
-    // The interior's mirror glows; the body's own middle mirror, wired after it, is the one kept.
+    // The interior's mirror glows and is the middle mirror: the body carries none of its own.
     EXPECT_EQ(MaterialOf(interior.Find("Mmirror")->gameObject())->shaderName(), "Car/LightsEmmissive");
-    EXPECT_EQ(car.mMirror.get(), &car.MainModel->transform().Find("Mmirror")->gameObject());
+    EXPECT_EQ(car.mMirror.get(), &interior.Find("Mmirror")->gameObject());
+    EXPECT_FALSE(car.MainModel->transform().Find("Mmirror"));
     ASSERT_TRUE(car.ReverseCamDisplay);
     EXPECT_EQ(car.ReverseCamDisplay.get(), &interior.Find("display")->gameObject());
     EXPECT_TRUE(car.ReverseCamDisplay->activeSelf());

@@ -29,8 +29,8 @@ TEST(CarContent, EveryCatalogueCarHasItsObjectAndBodyModel) {
     engine::LogCapture log;
     auto& content = CarResources::Ensure();
     const char* parts[] = {"old interier", "glass window", "rearLight", "reverseLight", "turnLeft", "turnRight",
-                           "turnLeft2",    "turnRight2",   "lights",    "lights2",      "frontLight", "Mmirror",
-                           "Lmirror",      "Rmirror"};
+                           "turnLeft2",    "turnRight2",   "lights",    "lights2",      "frontLight",
+                           "Lmirror",      "Rmirror"};  // "Mmirror" only without a built-in interior
     for (const CarCatalogueRow& row : CarCatalogueRows()) {
         SCOPED_TRACE("car " + std::to_string(row.car));
         const CarResources::CarEntry* entry = content.Car(row.car);
@@ -51,7 +51,7 @@ TEST(CarContent, EveryCatalogueCarHasItsObjectAndBodyModel) {
         EXPECT_EQ(HasChild(*car, "fuel slot"), entry->fuelSlot);
         EXPECT_EQ(HasChild(*car, "police lights"), entry->policeLights);
         EXPECT_EQ(HasChild(*car, "Trailer"), row.car == 70);
-        EXPECT_EQ(car->GetComponent<engine::CharacterJoint>() != nullptr, row.car == 70);
+        EXPECT_EQ(car->GetComponent<engine::CharacterJoint>() != nullptr, row.car == 55 || row.car == 70);
         EXPECT_EQ(HasChild(*car, "point wheel"), row.car == 101);
         auto* axles = car->GetComponent<Axles>();
         ASSERT_TRUE(axles);
@@ -65,6 +65,7 @@ TEST(CarContent, EveryCatalogueCarHasItsObjectAndBodyModel) {
         ASSERT_TRUE(body);
         EXPECT_TRUE(MissingBodyParts(*body, TrimName(datas->StockMaterial->name()), row.car).empty());
         for (const char* name : parts) EXPECT_TRUE(HasChild(*body, name)) << name;
+        EXPECT_NE(HasChild(*body, "Mmirror"), entry->builtInInterior);
         EXPECT_NE(row.car == 70, HasChild(*body, "rearBrake") || HasChild(*body, "rearBreak"));
 
         engine::SceneObject* interior = Model("body/i" + std::to_string(row.car));

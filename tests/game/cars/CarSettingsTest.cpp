@@ -223,6 +223,11 @@ TEST(CarSettings, BigTruckTopRatio) {
         SCOPED_TRACE(c.what);
         testsupport::TestEngine eng;
         assembly::EnterScene({.buildIndex = 5, .level = c.level});
+        // A truck model whose top ratio is not the rule's 2, so that the two show apart.
+        nlohmann::json doc = CarResources::Ensure().CarDocument("car70");
+        for (auto& component : doc["components"])
+            if (component["type"] == "Drivetrain") component["fields"]["gearRatios"][8] = 0.85f;
+        eng->resources().RegisterDocument("car70", doc);
         if (c.stored != 0) Prefs::SetFloat(CarPrefs::GearRatioKey(8, 70), c.stored);
         PlayerDatas::LoadCarFromResource(70, {0, 1, 0});
         EXPECT_FLOAT_EQ(V::car->GetComponent<Drivetrain>()->gearRatios[8], c.top);
