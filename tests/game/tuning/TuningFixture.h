@@ -13,6 +13,8 @@
 #include "engine/scene/Scenes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScrollBar.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/Sprite.h"
 #include "game/cars/CarResources.h"
 #include "game/cars/SetCar.h"
@@ -98,6 +100,30 @@ inline Garage MakeGarage(int carId = 13, float money = 0) {
     g.car = V::car.get();
     engine::Engine::Current().Step(1);
     return g;
+}
+
+// The car-settings screens' bars and labels: nine gear bars and labels, eleven
+// suspension bars and labels, the steering label and the toggles.
+inline void AddSettingsControls(Garage& g) {
+    engine::SceneObject* screen = g.menu->menuItems[8].get();
+    for (int i = 0; i < 9; ++i) {
+        g.menu->gears.push_back(Screen("gear" + std::to_string(i), screen)->AddComponent<ui::ScrollBar>());
+        g.menu->labels.push_back(Screen("gearLabel" + std::to_string(i), screen)->AddComponent<ui::Label>());
+    }
+    for (int i = 0; i < 11; ++i) {
+        g.menu->sBars.push_back(Screen("bar" + std::to_string(i), screen)->AddComponent<ui::ScrollBar>());
+        g.menu->sLabels.push_back(Screen("barLabel" + std::to_string(i), screen)->AddComponent<ui::Label>());
+    }
+    g.menu->steeringLabel = Screen("steering", screen)->AddComponent<ui::Label>();
+    g.menu->Forhide = Screen("forhide", screen);
+    g.menu->ABS = Screen("ABS", screen)->AddComponent<ui::Toggle>();
+    g.menu->TCS = Screen("TCS", screen)->AddComponent<ui::Toggle>();
+    g.menu->ESP = Screen("ESP", screen)->AddComponent<ui::Toggle>();
+    for (auto* t : {&g.menu->awd, &g.menu->rwd, &g.menu->fwd}) {
+        auto* toggle = Screen("drive", screen)->AddComponent<ui::Toggle>();
+        toggle->group = 7;
+        *t = toggle;
+    }
 }
 
 } // namespace tuning
