@@ -19,6 +19,7 @@
 #include "game/core/V.h"
 #include "game/driving/CarStepOrder.h"
 #include "game/driving/Drivetrain.h"
+#include "game/driving/QuickCarSettings.h"
 #include "game/levels/LevelScript.h"
 
 ENGINE_REGISTER_COMPONENT_ORDER(MobileCarController, carstep::Controller);
@@ -181,7 +182,11 @@ float MobileCarController::BearingToTarget() const {
     return std::atan2(local.x, local.z) * kRadToDeg;
 }
 
-void MobileCarController::ShowSelector(int position) { SelectorState = position; }
+void MobileCarController::ShowSelector(int position) {
+    // The selector puts the gearbox and the knob in step; without a panel only the state changes.
+    if (V::quickCarSettings && V::car.get() == &gameObject()) V::quickCarSettings->SetGearSelf(position);
+    else SelectorState = position;
+}
 
 void MobileCarController::GetInput(float& throttleIn, float& brakeIn, float& steerIn, float& handbrakeIn,
                                    float& clutchIn, bool& startEngineIn, int& targetGear) {

@@ -21,10 +21,9 @@
 #include "game/core/MainController.h"
 #include "game/core/V.h"
 #include "game/driving/Arcader.h"
-#include "game/driving/CarController.h"
-#include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/LightController.h"
+#include "game/driving/MobileCarController.h"
 
 ENGINE_REGISTER_COMPONENT(QuickCarSettings);
 
@@ -63,10 +62,7 @@ int StoredCarDamage() { return engine::Prefs::GetInt("CarDamage", V::quality == 
 // A missing "Arcader" means the aid is on, as car and scene set-up read it.
 int StoredArcader() { return engine::Prefs::GetInt("Arcader", 1); }
 
-CarController* ControllerOf(engine::SceneObject& car) {
-    auto* dynamics = car.GetComponent<CarDynamics>();
-    return dynamics && dynamics->carController ? dynamics->carController.get() : car.GetComponent<CarController>();
-}
+MobileCarController* ControllerOf(engine::SceneObject& car) { return car.GetComponent<MobileCarController>(); }
 
 } // namespace
 

@@ -29,7 +29,7 @@ class TweenAlpha;
 class TweenScale;
 class TweenPosition;
 } // namespace ui
-class CarController;
+class MobileCarController;
 class FPSDisplay2;
 class LightController;
 
@@ -51,7 +51,7 @@ public:
     Obj AnalogAccelerator;
     engine::Ref<ui::Toggle> showCarMirror, parkingSensor, dashBoardHide, showFpsTogle;
     // The current car's input controller, refreshed whenever the aid switches are filled or read.
-    engine::Ref<CarController> MB;
+    engine::Ref<MobileCarController> MB;
     engine::Ref<FPSDisplay2> fpsDisplay;
     // ---- Car buttons.
     Obj Door, DoorPassenger;

@@ -19,6 +19,7 @@
 #include "engine/ui/TweenScale.h"
 #include "game/core/V.h"
 #include "game/driving/Drivetrain.h"
+#include "game/driving/MobileCarController.h"
 #include "game/driving/QuickCarSettings.h"
 
 namespace {
@@ -136,7 +137,7 @@ void QuickCarSettings::ChangeGear(int value) {
     // 4.
     TweenPosShifter(TargetPosShifter);
     CurrentValue = value;
-    NotBuiltYet("MobileCarController.SelectorState");
+    if (auto* mb = V::car->GetComponent<MobileCarController>()) mb->SelectorState = value;
     // 5.
     if (value != M && selectedGearLabel) SetHudGearText(selectedGearLabel->text());
 }
