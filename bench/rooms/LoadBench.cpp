@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "BotSwarm.h"
@@ -34,7 +33,8 @@ void BM_FullRooms(benchmark::State& state) {
     ServerSettings settings;
     settings.maxPeers = size_t(rooms * kBotsPerRoom + 16); // ENet walks every peer slot on each send
     settings.remoteCalls = {100, 200};
-    if (const char* us = std::getenv("ROOMS_ROUND_US")) settings.serviceIntervalUs = uint32_t(std::atoi(us));
+    settings.maxPeersPerAddress = settings.maxPeers; // every bot is on loopback
+    settings.tickRateHz = uint32_t(state.range(1));
     BackgroundServer server(settings);
     if (!server.start()) {
         state.SkipWithError("server did not start");
@@ -103,6 +103,15 @@ void BM_FullRooms(benchmark::State& state) {
     for (auto& s : swarms) s->stop();
     server.stop();
 }
-BENCHMARK(BM_FullRooms)->Arg(1)->Arg(20)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// Rooms, and the server tick (0: every datagram forwarded at once).
+BENCHMARK(BM_FullRooms)
+    ->ArgNames({"rooms", "tick_hz"})
+    ->Args({1, 60})
+    ->Args({50, 0})
+    ->Args({50, 60})
+    ->Args({100, 60})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "platform/rooms/Crc32.h"
+#include "platform/rooms/DatagramFilter.h"
 
 namespace platform::rooms {
 
@@ -30,6 +31,11 @@ enet_uint32 ENET_CALLBACK DatagramChecksum(const ENetBuffer* buffers, size_t buf
     return ENET_HOST_TO_NET_32(~crc);
 }
 
+// ENet's intercept callback: 1 drops the datagram before ENet reads it.
+int ENET_CALLBACK InspectDatagram(ENetHost* host, ENetEvent*) {
+    return DatagramWithinLimits({host->receivedData, host->receivedDataLength}, host->maximumPacketSize) ? 0 : 1;
+}
+
 ENetHost* CreateHost(const ENetAddress* address, const HostLimits& limits) {
     // On every platform we build for, ENet's initialisation is stateless; it
     // is called for each host so that no process-wide set-up is needed.
@@ -37,6 +43,7 @@ ENetHost* CreateHost(const ENetAddress* address, const HostLimits& limits) {
     ENetHost* h = enet_host_create(address, limits.peerCount, 3, 0, 0);
     if (!h) return nullptr;
     h->checksum = DatagramChecksum;
+    h->intercept = InspectDatagram;
     h->maximumPacketSize = limits.maxPacketSize;
     h->maximumWaitingData = limits.maxWaitingData;
     h->duplicatePeers = limits.maxPeersPerAddress;
@@ -49,6 +56,14 @@ void ApplyPeerLimits(ENetPeer* p, const HostLimits& limits) {
     enet_peer_timeout(p, limits.timeoutLimit, limits.timeoutMinimumMs, limits.timeoutMaximumMs);
     enet_peer_ping_interval(p, limits.pingIntervalMs);
 }
+
+// ENet drops unreliable packets when the round trip grows beyond its running
+// mean; a server that sends once per tick adds up to a tick to every round
+// trip, which would cost half the stream updates. Streams are small and
+// newest-wins, so the throttle is kept open. Set on this side only (the
+// sender's throttle is the one that drops) and only once connected: the
+// handshake checks that both sides still have the values it carried.
+void KeepThrottleOpen(ENetPeer* p) { p->packetThrottleDeceleration = 0; }
 
 enet_uint32 Flags(Delivery d, size_t size, size_t mtu) {
     switch (d) {
@@ -152,7 +167,17 @@ int Host::service(uint32_t timeoutMs, const Handler& handler) {
     ENetEvent ev;
     int count = 0;
     ++stats_.rounds;
-    int r = enet_host_service(impl_->host, &ev, timeoutMs);
+    ENetHost* h = impl_->host;
+    if (timeoutMs > 0) wait(timeoutMs);
+    // Without an event slot ENet reads up to 256 datagrams per pass and queues
+    // every event instead of stopping at the first connect; passes repeat while
+    // datagrams keep waiting, so a round drains the socket however long it was.
+    for (int pass = 0; pass < 64; ++pass) {
+        if (enet_host_service(h, nullptr, 0) < 0) break;
+        enet_uint32 readable = ENET_SOCKET_WAIT_RECEIVE;
+        if (enet_socket_wait(h->socket, &readable, 0) != 0 || !(readable & ENET_SOCKET_WAIT_RECEIVE)) break;
+    }
+    int r = enet_host_check_events(h, &ev);
     while (r > 0) {
         HostEvent out;
         out.peer = PeerId(ev.peer - impl_->host->peers);
@@ -162,6 +187,7 @@ int Host::service(uint32_t timeoutMs, const Handler& handler) {
             out.type = HostEvent::Type::Connect;
             out.disconnectData = ev.data;
             ApplyPeerLimits(ev.peer, impl_->limits);
+            KeepThrottleOpen(ev.peer);
             handler(out);
             break;
         case ENET_EVENT_TYPE_RECEIVE:

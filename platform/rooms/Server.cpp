@@ -89,7 +89,9 @@ void Server::pace(int lastRoundEvents) {
         impl_->host->wait(5);
         return;
     }
-    std::this_thread::sleep_until(impl_->roundStart + std::chrono::microseconds(impl_->settings.serviceIntervalUs));
+    uint32_t hz = impl_->settings.tickRateHz;
+    if (hz == 0) return;
+    std::this_thread::sleep_until(impl_->roundStart + std::chrono::microseconds(1'000'000 / hz));
 }
 
 void Server::wait(uint32_t timeoutMs) {

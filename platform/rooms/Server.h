@@ -31,8 +31,8 @@ public:
     // Waits for traffic without handling it (so a caller can hold a lock only while serving).
     void wait(uint32_t timeoutMs);
     // Between rounds of a serving loop: when the last round was busy, rests
-    // until the round interval is over, so that the datagrams of many peers
-    // share one pass of ENet over its peer table; when idle, waits for traffic.
+    // until the tick is over, so that each peer's messages of the tick leave in
+    // one datagram; when idle, waits for traffic.
     void pace(int lastRoundEvents);
     // Clean shutdown: every client is told the server is going down, then the
     // server serves up to graceMs more for the goodbyes and closes the socket.

@@ -41,6 +41,7 @@ struct ServerCore::Session {
     enum class State { AwaitHello, Lobby, InRoom, Closing } state = State::AwaitHello;
     PeerId peer = kNoPeer;
     uint64_t connectedAt = 0;
+    uint64_t lobbySince = 0; // when the session last came into the lobby
     std::string userId, version, nick;
     Pool* pool = nullptr;
     Room* room = nullptr;
@@ -174,13 +175,20 @@ void ServerCore::tick(uint64_t nowMs) {
     now_ = nowMs;
     if (nowMs - lastHelloCheck_ >= 250) {
         lastHelloCheck_ = nowMs;
-        std::vector<Session*> late;
-        for (auto& [peer, s] : sessions_)
+        std::vector<Session*> late, idle;
+        for (auto& [peer, s] : sessions_) {
             if (s->state == Session::State::AwaitHello && nowMs - s->connectedAt >= settings_.helloTimeoutMs)
                 late.push_back(s.get());
+            if (s->state == Session::State::Lobby && nowMs - s->lobbySince >= settings_.lobbyTimeoutMs)
+                idle.push_back(s.get());
+        }
         for (Session* s : late) {
             ++counters_.helloTimeouts;
             drop(*s, DisconnectReason::Refused);
+        }
+        for (Session* s : idle) {
+            ++counters_.lobbyTimeouts;
+            drop(*s, DisconnectReason::Timeout);
         }
     }
     if (nowMs - lastPoolCount_ >= settings_.poolCountIntervalMs) {
@@ -221,6 +229,7 @@ void ServerCore::handleHello(Session& s, std::span<const uint8_t> p) {
     s.userId = m.userId;
     s.nick = NormaliseNick(m.nick, settings_.maxNickCodePoints, settings_.fallbackNick);
     s.state = Session::State::Lobby;
+    s.lobbySince = now_;
     joinPool(s, m.appVersion);
     WelcomeMsg welcome;
     welcome.nick = s.nick;
@@ -407,7 +416,10 @@ void ServerCore::leaveRoom(Session& s, bool tellLeaver) {
     room.members.erase(std::remove(room.members.begin(), room.members.end(), &s), room.members.end());
     s.room = nullptr;
     s.actor = 0;
-    if (s.state == Session::State::InRoom) s.state = Session::State::Lobby;
+    if (s.state == Session::State::InRoom) {
+        s.state = Session::State::Lobby;
+        s.lobbySince = now_;
+    }
     auto tell = [&] {
         if (!tellLeaver) return;
         ByteWriter w(begin());

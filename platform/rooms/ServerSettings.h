@@ -29,19 +29,23 @@ struct ServerSettings {
 
     // Transport limits (ENet, per peer unless said otherwise).
     size_t maxPeers = 4000;
-    size_t maxPeersPerAddress = 4095;
+    // Connections and connects in progress from one address (ENet counts both),
+    // so that one host cannot take every slot.
+    size_t maxPeersPerAddress = 16;
     size_t maxPacketSize = 64 * 1024;
     size_t maxWaitingData = 256 * 1024;
     uint32_t timeoutMinimumMs = 3000; // a dead peer is noticed after at most timeoutMaximumMs
     uint32_t timeoutMaximumMs = 8000;
     uint32_t helloTimeoutMs = 5000;   // a connection that never says hello is dropped
+    uint32_t lobbyTimeoutMs = 600000; // a session that stays in the lobby this long without entering a room is dropped
     int socketBufferBytes = 4 * 1024 * 1024;
 
-    // A busy server may serve in rounds at most this often: each round costs
-    // ENet a pass over every peer slot, so longer rounds share it among more
-    // datagrams (less CPU) at the price of up to this much forwarding latency.
-    // 0: serve as soon as traffic arrives.
-    uint32_t serviceIntervalUs = 0;
+    // The server tick: a busy server serves in rounds at most this often, and
+    // sends once per round, so each peer gets at most one datagram per tick
+    // (ENet packs all that is queued for a peer into one) and each round's
+    // pass of ENet over its peer table serves many datagrams. Forwarding waits
+    // at most one tick. 0: serve and send as soon as traffic arrives.
+    uint32_t tickRateHz = 60;
 
     uint32_t poolCountIntervalMs = 5000;
     uint32_t roomListIntervalMs = 1000; // lobby room lists are pushed at most this often

@@ -15,6 +15,7 @@ struct ServerCounters {
     uint64_t throttled = 0;        // requests that found their token bucket empty
     uint64_t rateLimitDisconnects = 0;
     uint64_t helloTimeouts = 0;
+    uint64_t lobbyTimeouts = 0; // sessions dropped for idling in the lobby
     uint64_t streamEntriesForwarded = 0;
     uint64_t remoteCallsForwarded = 0;
     uint64_t instantiations = 0;
