@@ -63,6 +63,7 @@ void CarDatas::Fields(engine::FieldVisitor& f) {
     f("nameOfPlayer", nameOfPlayer);
     f("idForOnlineCarsArray", idForOnlineCarsArray);
     f("isTruck", isTruck);
+    f("cameraDatas", cameraDatas);
     f("Interior", Interior);
     f("SteeringWheelParent", SteeringWheelParent);
     f("stockRimID", stockRimID);

@@ -18,6 +18,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Vec.h"
+#include "game/core/CameraDatas.h"
 
 namespace engine {
 class Material;
@@ -128,7 +129,7 @@ public:
     engine::Ref<PoliceLightControl> policeLights;
     bool PoliceCar = false;
     Obj skidMark;
-    // cameraDatas (model: per-car camera positions) joins with the camera presets.
+    std::vector<CameraDatas> cameraDatas;           // model: the car's own camera presets, by preset index
     std::vector<engine::Ref<engine::Transform>> exhausts;
     bool Damaged = false;
     bool Towing = false;

@@ -29,9 +29,13 @@ void MenuLevelParent::Fields(engine::FieldVisitor& f) {
     f("Mountain", Mountain);
     f("sirenButton", sirenButton);
     f("spacerButton", spacerButton);
+    HudFields(f);
 }
 
-void MenuLevelParent::Awake() { V::menuLelveParent = this; }
+void MenuLevelParent::Awake() {
+    V::menuLelveParent = this;
+    HudAwake();
+}
 
 void MenuLevelParent::CheckForDisablePostProcessing() {
     auto* mc = V::mainController.get();

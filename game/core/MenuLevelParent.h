@@ -1,15 +1,29 @@
 #pragma once
 // The root component of the user interface of every scene. It registers in V when
 // created, before the scene controller sets the scene up, and holds the widgets
-// other code switches and writes. (The driving HUD it also runs comes with its own
-// subsystem; here are the widgets the scene start and the quality levels use.)
+// other code switches and writes, and it runs the driving HUD: the tachometer and
+// needles each frame; speed, odometer, fuel gauge and assist icons every 0.2 s;
+// the blinking low-fuel icon every 1 s; and the free-drive odometer reward.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
+namespace engine {
+class TextMesh;
+}
 namespace ui {
 class Toggle;
 class Sprite;
+class Label;
+class Panel;
+class ProgressBar;
+class Texture;
 }
+class Drivetrain;
+class FuelTank;
+class CarController;
+class MultiPlayerPosControl;
 
 class MenuLevelParent : public engine::Behaviour {
 public:
@@ -32,4 +46,65 @@ public:
     // Keeps a post-processing component on the scene controller's object only
     // while the profile has an effect switched on.
     void CheckForDisablePostProcessing();
+
+    // ---- Driving HUD (MenuLevelParent_Hud.cpp). Every widget may be missing from a scene.
+    engine::Ref<ui::Label> speedo, mileageLabel, gear, gearOnSHifter;
+    engine::Ref<ui::Panel> panel;                      // the root panel
+    engine::Ref<ui::ProgressBar> dashTacho;            // bar tachometer
+    engine::Ref<engine::SceneObject> DashAnalog;       // analog dial
+    engine::Ref<ui::ProgressBar> dashFuel;
+    // The car the HUD reads.
+    engine::Ref<Drivetrain> dr;
+    engine::Ref<FuelTank> fuelTank;
+    engine::Ref<MultiPlayerPosControl> mppc;
+    engine::Ref<CarController> mb;
+    int LeftAnchor = 0, LeftAnchorFreeDrive = 0;       // saved left anchor of the analog dial
+    // Camera panels.
+    engine::Ref<engine::SceneObject> InsideCamControllParent, fixedCamJoystick, allDirectionJoystick,
+        driverCamJoystick, driverCamJoystickUpDown;
+    engine::Ref<ui::Toggle> focusToCar;
+    // Icons.
+    engine::Ref<engine::SceneObject> iconFuelYellow, plusIcon;
+    engine::Ref<ui::Texture> ESPicon, TSCicon, ABSicon;
+    bool justPlayerConnected = false;
+    // Main-menu fade-in and the showroom's power and torque bars.
+    float startTime = 0;
+    float timeSoundUp = 25;
+    engine::Ref<ui::ProgressBar> hpSlider, torqueSlider, volumeSlider;
+    // Speed unit.
+    engine::Ref<ui::Toggle> mph, kph;
+    engine::Ref<ui::Label> speedoLabel;
+    // Analog dial.
+    engine::Ref<engine::SceneObject> tachoArrow, fuelArrow;
+    engine::Ref<ui::Texture> fillOfTacho;
+    float tachoKoff = 0, tachoOffset = 0, tachoFillKoff = 0, tachoFillOffset = 0;
+    float lerpedRpm = 0;  // rpm / 8000, smoothed
+    float fuelTankKoff = 0, fuelTankOffset = 0;
+    // The needles and texts of the car's own dashboard, copied from the car.
+    float tachoDiff = 0, tachoKoffNeedle = 0, speedoDiff = 0, speedoKoff = 0;
+    engine::Ref<engine::SceneObject> tachoMeterNeedleOnBoard, speedoMeterNeedleOnBoard;
+    engine::Ref<engine::TextMesh> textMeshSpeed, textMeshGear;
+
+    void Start() override;
+    void Update() override;
+    // From now on the HUD reads this car.
+    void OnNewCarEnter(engine::SceneObject& car);
+    void ShowDashBoard();
+    void HideDashBoard();
+    void blinkPlus();
+    void stopBlinkPlus();
+    // The odometer text: whole kilometres with at least four digits, then one rounded decimal.
+    static std::string FormatMileage(float mileage);
+    // Pays the free-drive odometer reward for a whole number of kilometres, once per car and mark.
+    void CheckMileageReward(int mileage);
+    void UpdateSpeed();
+    void UpdateYelloIcon();
+
+private:
+    void HudFields(engine::FieldVisitor& f);
+    void HudAwake();
+    void TakeCar(engine::SceneObject& car);
+    void CarHudStep();
+    void MainMenuStep();
+    void DriftSetupKey();
 };

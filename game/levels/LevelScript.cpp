@@ -16,6 +16,8 @@ void LevelScript::Fields(engine::FieldVisitor& f) {
     f("WithTrailer", WithTrailer);
     f("localTrailerPos2", localTrailerPos2);
     f("RacingLevel", RacingLevel);
+    f("FixedCamPos", FixedCamPos);
+    f("cameraDatas", cameraDatas);
 }
 
 void LevelScript::Awake() { V::levelScript = this; }

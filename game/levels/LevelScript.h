@@ -2,9 +2,12 @@
 // The level controller of a level scene. Here: its registration, the objects the
 // quality levels switch and the camera-change button; the level flow itself comes
 // with the parking levels' subsystem.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vec.h"
+#include "game/core/CameraDatas.h"
 
 class CarCamerasController;
 
@@ -21,6 +24,9 @@ public:
     engine::Vec3 localTrailerPos2{0, 0, 0};
     // The current level is a racing level with an AI rival.
     bool RacingLevel = false;
+    // Where the level camera stands, and the level's own camera presets by preset index.
+    engine::Vec3 FixedCamPos{0, 0, 0};
+    std::vector<CameraDatas> cameraDatas;
 
     void Fields(engine::FieldVisitor& f) override;
     void Awake() override;

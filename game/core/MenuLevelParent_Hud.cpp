@@ -1,0 +1,299 @@
+// The driving HUD of the UI root: what it reads of the player's car and when it
+// writes each widget.
+#include <cmath>
+#include <string>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/DeviceProfile.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/kits/NumberFormat.h"
+#include "engine/math/Mathf.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Scenes.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/ui/Texture.h"
+#include "engine/ui/Toggle.h"
+#include "game/cars/AllCarData.h"
+#include "game/cars/CarDatas.h"
+#include "game/core/MainController.h"
+#include "game/core/MenuLevelParent.h"
+#include "game/core/PlayerDatas.h"
+#include "game/core/V.h"
+#include "game/driving/AxisCarController.h"
+#include "game/driving/CarController.h"
+#include "game/driving/CarDynamics.h"
+#include "game/driving/Drivetrain.h"
+#include "game/driving/FuelTank.h"
+
+namespace {
+using engine::mathf::Lerp;
+
+constexpr float kRpmScale = 8000;   // rpm of a full tachometer
+constexpr float kKmh = 3.6f, kMph = 2.23f, kKmPerMile = 1.61f;
+
+// The z angle of a needle, keeping its x and y.
+void SetNeedle(engine::SceneObject* needle, float z) {
+    if (!needle) return;
+    const engine::Vec3 e = needle->transform().localEulerAngles();
+    needle->transform().SetLocalEulerAngles({e.x, e.y, z});
+}
+
+// A direct child of the car by name.
+engine::SceneObject* DirectChild(engine::SceneObject& car, const std::string& name) {
+    for (engine::Transform* c : car.transform().children())
+        if (c->gameObject().name() == name) return &c->gameObject();
+    return nullptr;
+}
+
+// The car's active input controller, else any it carries.
+CarController* ControllerOf(engine::SceneObject& car) {
+    if (auto* dynamics = car.GetComponent<CarDynamics>())
+        if (CarController* c = dynamics->carController.get()) return c;
+    return car.GetComponent<CarController>();
+}
+} // namespace
+
+void MenuLevelParent::HudFields(engine::FieldVisitor& f) {
+    f("speedo", speedo);
+    f("mileageLabel", mileageLabel);
+    f("gear", gear);
+    f("gearOnSHifter", gearOnSHifter);
+    f("panel", panel);
+    f("dashTacho", dashTacho);
+    f("DashAnalog", DashAnalog);
+    f("dashFuel", dashFuel);
+    f("InsideCamControllParent", InsideCamControllParent);
+    f("fixedCamJoystick", fixedCamJoystick);
+    f("allDirectionJoystick", allDirectionJoystick);
+    f("driverCamJoystick", driverCamJoystick);
+    f("driverCamJoystickUpDown", driverCamJoystickUpDown);
+    f("focusToCar", focusToCar);
+    f("iconFuelYellow", iconFuelYellow);
+    f("plusIcon", plusIcon);
+    f("ESPicon", ESPicon);
+    f("TSCicon", TSCicon);
+    f("ABSicon", ABSicon);
+    f("hpSlider", hpSlider);
+    f("torqueSlider", torqueSlider);
+    f("volumeSlider", volumeSlider);
+    f("mph", mph);
+    f("kph", kph);
+    f("speedoLabel", speedoLabel);
+    f("tachoArrow", tachoArrow);
+    f("fuelArrow", fuelArrow);
+    f("fillOfTacho", fillOfTacho);
+    f("tachoKoff", tachoKoff);
+    f("tachoOffset", tachoOffset);
+    f("tachoFillKoff", tachoFillKoff);
+    f("tachoFillOffset", tachoFillOffset);
+    f("fuelTankKoff", fuelTankKoff);
+    f("fuelTankOffset", fuelTankOffset);
+    f("lerpedRpm", lerpedRpm);
+}
+
+void MenuLevelParent::HudAwake() {
+    timeSoundUp = 25;
+    const auto& device = engine::Engine::Current().device();
+    if (device.platform == engine::DeviceProfile::Platform::IOS) {
+        V::iOSPlayer = true;
+        V::AndroidPlayer = false;
+    } else if (device.platform == engine::DeviceProfile::Platform::Android) {
+        V::iOSPlayer = false;
+        V::AndroidPlayer = true;
+    }
+    V::RoundEdgeIphone = device.isEditor;
+    V::kph = engine::Prefs::GetInt("kph", 1) == 1;
+    if (kph && mph && speedoLabel) {
+        kph->Set(V::kph, false);
+        mph->Set(!V::kph, false);
+        speedoLabel->SetText(V::kph ? "km/h" : "mph");
+    }
+}
+
+void MenuLevelParent::Start() {
+    startTime = engine::Time::time();
+    V::volume = V::iOSPlayer ? engine::Prefs::GetFloat("volume", 1) : 1.f;
+    if (volumeSlider) {
+        volumeSlider->gameObject().SetActive(V::iOSPlayer);
+        volumeSlider->Set(V::volume, false);
+    }
+}
+
+void MenuLevelParent::Update() {
+    DriftSetupKey();
+    CarHudStep();
+    if (V::isMainMenu) MainMenuStep();
+}
+
+void MenuLevelParent::DriftSetupKey() {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::I) || !V::car) return;
+    if (auto* dynamics = V::car->GetComponent<CarDynamics>()) dynamics->SetWheelsParams();
+    if (auto* axis = V::car->GetComponent<AxisCarController>()) {
+        axis->ESP = axis->TCS = false;
+        axis->steerTime = axis->veloSteerTime = axis->veloSteerReleaseTime = axis->steerReleaseTime = 0.01f;
+        axis->steerAssistance = false;
+    }
+    V::driftMode = true;
+}
+
+void MenuLevelParent::TakeCar(engine::SceneObject& car) {
+    dr = car.GetComponent<Drivetrain>();
+    mb = ControllerOf(car);
+    auto* datas = car.GetComponent<CarDatas>();
+    fuelTank = datas ? datas->fuelTank.get() : nullptr;
+}
+
+void MenuLevelParent::OnNewCarEnter(engine::SceneObject& car) { TakeCar(car); }
+
+void MenuLevelParent::CarHudStep() {
+    if (!V::car || !dashTacho) return;
+    engine::SceneObject& car = *V::car;
+    if (!dr) {
+        TakeCar(car);
+        auto* datas = car.GetComponent<CarDatas>();
+        tachoMeterNeedleOnBoard = datas ? datas->tachoMeterNeedleOnBoard.get() : nullptr;
+        speedoMeterNeedleOnBoard = datas ? datas->speedoMeterNeedleOnBoard.get() : nullptr;
+        if (auto* t = DirectChild(car, "tacho")) tachoMeterNeedleOnBoard = t;
+        if (auto* s = DirectChild(car, "speedo")) speedoMeterNeedleOnBoard = s;
+        if (datas) {
+            tachoDiff = datas->tachoDiff;
+            tachoKoffNeedle = datas->tachoKoff;
+            speedoDiff = datas->speedoDiff;
+            speedoKoff = datas->speedoKoff;
+            textMeshGear = datas->textMeshGear;
+            textMeshSpeed = datas->textMeshSpeedo;
+        }
+        CancelInvoke("UpdateSpeed");
+        CancelInvoke("UpdateYelloIcon");
+        InvokeRepeating("UpdateSpeed", 0.5f, 0.2f, [this] { UpdateSpeed(); });
+        InvokeRepeating("UpdateYelloIcon", 0.5f, 1.f, [this] { UpdateYelloIcon(); });
+    }
+    if (!dr) return;
+    const float r = dr->rpm / kRpmScale;
+    lerpedRpm = Lerp(lerpedRpm, r, engine::Time::deltaTime() * 20);
+    if (DashAnalog && DashAnalog->activeInHierarchy()) {
+        SetNeedle(tachoArrow.get(), lerpedRpm * tachoKoff + tachoOffset);
+        if (fillOfTacho) {
+            fillOfTacho->SetFillAmount(engine::mathf::Clamp01(lerpedRpm * tachoFillKoff + tachoFillOffset));
+            const float l = lerpedRpm;
+            fillOfTacho->color = r < 0.98f ? engine::Color{1, 1 - l, 1 - l, l} : engine::Color{1, 0.4f, 0.22f, 1};
+        }
+    } else {
+        dashTacho->Set(lerpedRpm, false);
+    }
+    SetNeedle(tachoMeterNeedleOnBoard.get(), tachoDiff + lerpedRpm * tachoKoffNeedle * 200);
+    SetNeedle(speedoMeterNeedleOnBoard.get(), (dr->velo * 3.6f * 0.707f + 63.74f) * speedoKoff + speedoDiff);
+}
+
+void MenuLevelParent::MainMenuStep() {
+    const float now = engine::Time::time();
+    if (!V::TurnOn) {
+        engine::AudioListener::SetVolume(Lerp(engine::AudioListener::volume(), V::volume, (now - startTime) / timeSoundUp));
+        if (panel) panel->SetAlpha(Lerp(panel->alpha(), 1, (now - startTime) / (2 * timeSoundUp)));
+    }
+    if (V::MenuIndex == 4) {
+        if (hpSlider) hpSlider->Set(Lerp(hpSlider->value(), AllCarData::hp / 1115, now - startTime), false);
+        if (torqueSlider)
+            torqueSlider->Set(Lerp(torqueSlider->value(), AllCarData::torque / 1600, now - startTime), false);
+    }
+}
+
+std::string MenuLevelParent::FormatMileage(float m) {
+    int i = int(m);
+    const float f = m - float(i);
+    if (f > 0.95f) i += 1;
+    return engine::FormatNumber(i, "D4") + engine::FormatNumber(f, "F1").substr(1);
+}
+
+void MenuLevelParent::UpdateSpeed() {
+    if (V::OutOfCar || !dr) return;
+    const float v = std::fabs(dr->wheelTireVelo);
+    const int shown = int(V::kph ? v * kKmh : v * kMph);
+    const float km = dr->distanceTravelled;
+    if (!V::isPassenger) CheckMileageReward(int(km));
+    if (speedo) speedo->SetText(std::to_string(shown));
+    if (mileageLabel) mileageLabel->SetText(FormatMileage(V::kph ? km : km / kKmPerMile));
+    if (!V::isPassenger) {
+        if (textMeshSpeed) textMeshSpeed->text = std::to_string(shown);
+        if (textMeshGear)
+            textMeshGear->text = dr->gear < dr->neutral    ? "R"
+                                 : dr->gear == dr->neutral ? "H"
+                                                           : std::to_string(dr->gear - dr->neutral);
+    }
+    if (fuelTank) {
+        if (dashFuel) {
+            dashFuel->Set(fuelTank->currentFuel() / fuelTank->tankCapacity(), false);
+            SetNeedle(fuelArrow.get(), dashFuel->value() * fuelTankKoff + fuelTankOffset);
+        }
+    } else if (V::isFreeDriveMode && V::car) {
+        if (auto* datas = V::car->GetComponent<CarDatas>()) fuelTank = datas->fuelTank;
+    }
+    if (V::isPassenger || !ESPicon || !mb) return;
+    auto setIcon = [](const engine::Ref<ui::Texture>& icon, bool on) {
+        if (icon && icon->enabled() != on) icon->SetEnabled(on);
+    };
+    setIcon(ESPicon, mb->ESPTriggered);
+    setIcon(ABSicon, mb->ABSTriggered);
+    setIcon(TSCicon, mb->TCSTriggered);
+}
+
+void MenuLevelParent::UpdateYelloIcon() {
+    if (fuelTank && !V::isPassenger && !V::OutOfCar && iconFuelYellow) {
+        if (fuelTank->currentFuel() < 10)
+            iconFuelYellow->SetActive(!iconFuelYellow->activeSelf());
+        else
+            iconFuelYellow->SetActive(false);
+    }
+    if (justPlayerConnected && plusIcon) plusIcon->SetActive(!plusIcon->activeSelf());
+}
+
+void MenuLevelParent::CheckMileageReward(int km) {
+    if (km == 0 || !V::isFreeDriveMode || !V::car || V::car.get() != V::FirstCarMultiPlayer.get()) return;
+    int reward;
+    std::string text;
+    if (km % 1000 == 0) {
+        reward = 100000;
+        text = std::to_string(km) + " km mileage reward!\n+100 000!";
+    } else if (km % 100 == 0) {
+        reward = 10000;
+        text = std::to_string(km) + " km mileage reward!\n+10 000!";
+    } else {
+        return;
+    }
+    auto* datas = V::car->GetComponent<CarDatas>();
+    const std::string key =
+        "car" + std::to_string(datas ? datas->CarId : V::carId) + "MileageReward" + std::to_string(km);
+    if (engine::Prefs::GetInt(key, 0) == 1) return;
+    engine::Prefs::SetInt(key, 1);
+    if (V::mainController) V::mainController->SetMessage(text, 4);
+    PlayerDatas::UpdateMoney(float(reward));
+}
+
+void MenuLevelParent::ShowDashBoard() {
+    if (dashTacho) dashTacho->gameObject().SetActive(V::HideDashBoard);
+    if (DashAnalog) DashAnalog->SetActive(!V::HideDashBoard);
+}
+
+void MenuLevelParent::HideDashBoard() {
+    if (dashTacho) dashTacho->gameObject().SetActive(false);
+    if (DashAnalog) DashAnalog->SetActive(false);
+}
+
+void MenuLevelParent::blinkPlus() {
+    justPlayerConnected = true;
+    CancelInvoke("stopBlinkPlus");
+    Invoke("stopBlinkPlus", 4, [this] { stopBlinkPlus(); });
+}
+
+void MenuLevelParent::stopBlinkPlus() {
+    justPlayerConnected = false;
+    if (plusIcon) plusIcon->SetActive(false);
+}
