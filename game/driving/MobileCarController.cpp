@@ -261,7 +261,13 @@ void MobileCarController::GetInput(float& throttleIn, float& brakeIn, float& ste
             if (steerIn == 0 && UpdatKeepRow) UpdatKeepRow = false;
             const float angle = BearingToTarget();
             steerIn = engine::mathf::Clamp(angle / 40, -1.f, 1.f);
-            if (std::fabs(angle) > 120 && !V::RacingGameMode) V::KeepRow = false;
+            if (std::fabs(angle) > 120 && !V::RacingGameMode) {
+                // The panel switches the assistance and its button off; without one only the flag goes.
+                if (V::quickCarSettings)
+                    V::quickCarSettings->DisableKeepLane();
+                else
+                    V::KeepRow = false;
+            }
         }
     }
 
