@@ -1,10 +1,5 @@
 // cloudclient: one account or database call from the command line, as a device
 // would make it; used by the end-to-end check. Secrets come on standard input.
-//   cloudclient --data DIR [--server URL] signup EMAIL | signin EMAIL   (password on stdin)
-//   cloudclient --data DIR [--server URL] whoami | signout | delete-account | reset EMAIL
-//   cloudclient --data DIR [--server URL] put PATH           (JSON on stdin)
-//   cloudclient --data DIR [--server URL] get PATH           (exit 3 when absent)
-//   cloudclient --data DIR [--server URL] check PATH FILE    (key-for-key comparison)
 // "{uid}" in a PATH stands for the signed-in user's id. Without --server the
 // services are embedded in the data folder.
 #include <cstdio>
@@ -64,19 +59,34 @@ std::string WithUid(std::string path, const auth::AuthClient& auth) {
     return path;
 }
 
+const char* kUsage =
+    "usage: cloudclient --data-dir DIR [--server URL] COMMAND\n"
+    "  --data-dir DIR        the device's data folder (--data is the same)\n"
+    "  --server URL          the cloud server, http://host:port (default: services embedded in the data folder)\n"
+    "  --hash-cost interactive|minimum   password hashing cost of embedded services (minimum: tests only)\n"
+    "  --help                this text\n"
+    "commands:\n"
+    "  signup EMAIL | signin EMAIL     (password on standard input)\n"
+    "  whoami | signout | delete-account | reset EMAIL\n"
+    "  put PATH                        (JSON on standard input)\n"
+    "  get PATH                        (exit 3 when absent)\n"
+    "  check PATH FILE                 (key-for-key comparison with the JSON file)\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: cloudclient --data DIR [--server URL] "
-                         "signup EMAIL | signin EMAIL | whoami | signout | delete-account | reset EMAIL | "
-                         "put PATH | get PATH | check PATH FILE\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    Flags flags = Flags::Parse(argc, argv, {"data", "server", "hash-cost"});
+    Flags flags = Flags::Parse(argc, argv, {"data-dir", "server", "hash-cost"}, {{"data", "data-dir"}});
+    if (flags.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     clouddb::CloudSettings s;
-    s.dataFolder = flags.Get("data");
+    s.dataFolder = flags.Get("data-dir");
     s.serverAddress = flags.Get("server");
     if (!flags.error.empty() || s.dataFolder.empty() || flags.words.empty() ||
         !ParseHashCost(flags.Get("hash-cost"), s.service.cost))

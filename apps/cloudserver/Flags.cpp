@@ -4,15 +4,21 @@
 #include <cstdlib>
 #include <fstream>
 
-Flags Flags::Parse(int argc, char** argv, const std::vector<std::string>& known) {
+Flags Flags::Parse(int argc, char** argv, const std::vector<std::string>& known,
+                   const std::map<std::string, std::string>& aliases) {
     Flags f;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            f.help = true;
+            continue;
+        }
         if (a.rfind("--", 0) != 0) {
             f.words.push_back(a);
             continue;
         }
         std::string name = a.substr(2);
+        if (auto alias = aliases.find(name); alias != aliases.end()) name = alias->second;
         bool isKnown = false;
         for (auto& k : known) isKnown |= k == name;
         if (!isKnown) {

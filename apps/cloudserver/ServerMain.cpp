@@ -1,7 +1,4 @@
 // cloudserver: serves the account and cloud-database routes of one data folder.
-//   cloudserver --data DIR [--host 127.0.0.1] [--port 8787 | 0] [--port-file FILE]
-//               [--max-body BYTES] [--max-header BYTES] [--timeout SECONDS]
-//               [--threads N] [--max-queued N] [--hash-cost interactive|minimum]
 // Stops cleanly on SIGINT or SIGTERM.
 #include <signal.h>
 
@@ -11,26 +8,50 @@
 #include "engine/core/Log.h"
 #include "platform/clouddb/server/CloudServer.h"
 
+namespace {
+
+const char* kUsage =
+    "usage: cloudserver --data-dir DIR [options]\n"
+    "  --data-dir DIR        the accounts, the database and the outbox (--data is the same)\n"
+    "  --bind ADDRESS        address to listen on (default 127.0.0.1; --host is the same)\n"
+    "  --port N              TCP port (default 8787; 0 for any free port)\n"
+    "  --port-file FILE      writes the port listened on to FILE\n"
+    "  --max-body BYTES      largest request body (default 1052672)\n"
+    "  --max-header BYTES    largest request head (default 8192)\n"
+    "  --timeout SECONDS     for a whole request to arrive, and for one write (default 10)\n"
+    "  --threads N           connections served at once (default 8)\n"
+    "  --max-queued N        accepted connections waiting for a thread; more are answered 503 (default 64)\n"
+    "  --max-per-address N   connections from one address (default 4)\n"
+    "  --hash-cost interactive|minimum   password hashing cost (minimum: tests only)\n"
+    "  --help                this text\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
-    Flags flags = Flags::Parse(argc, argv, {"data", "host", "port", "port-file", "max-body", "max-header", "timeout",
-                                            "threads", "max-queued", "hash-cost"});
+    Flags flags = Flags::Parse(argc, argv,
+                               {"data-dir", "bind", "port", "port-file", "max-body", "max-header", "timeout", "threads",
+                                "max-queued", "max-per-address", "hash-cost"},
+                               {{"data", "data-dir"}, {"host", "bind"}});
+    if (flags.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     platform::clouddb::CloudServerSettings s;
-    s.dataFolder = flags.Get("data");
-    s.host = flags.Get("host", s.host);
+    s.dataFolder = flags.Get("data-dir");
+    s.host = flags.Get("bind", s.host);
     s.port = int(flags.GetNumber("port", s.port));
     s.maxBodyBytes = std::size_t(flags.GetNumber("max-body", long(s.maxBodyBytes)));
     s.maxHeaderBytes = std::size_t(flags.GetNumber("max-header", long(s.maxHeaderBytes)));
     s.timeout = std::chrono::seconds(flags.GetNumber("timeout", long(s.timeout.count() / 1000)));
     s.threads = int(flags.GetNumber("threads", s.threads));
     s.maxQueuedConnections = int(flags.GetNumber("max-queued", s.maxQueuedConnections));
+    s.maxConnectionsPerAddress = int(flags.GetNumber("max-per-address", s.maxConnectionsPerAddress));
     bool costOk = ParseHashCost(flags.Get("hash-cost"), s.auth.cost);
     bool numbersOk = s.port >= 0 && s.port <= 65535 && long(s.maxBodyBytes) > 0 && long(s.maxHeaderBytes) > 0 &&
-                     s.timeout.count() > 0 && s.threads > 0 && s.maxQueuedConnections > 0;
+                     s.timeout.count() > 0 && s.threads > 0 && s.maxQueuedConnections > 0 &&
+                     s.maxConnectionsPerAddress > 0;
     if (!flags.error.empty() || s.dataFolder.empty() || !costOk || !numbersOk || !flags.words.empty()) {
-        std::fprintf(stderr, "%s\nusage: cloudserver --data DIR [--host H] [--port P] [--port-file F] "
-                             "[--max-body B] [--max-header B] [--timeout S] [--threads N] [--max-queued N] "
-                             "[--hash-cost interactive|minimum]\n",
-                     flags.error.empty() ? "bad arguments" : flags.error.c_str());
+        std::fprintf(stderr, "cloudserver: %s\n%s", flags.error.empty() ? "bad arguments" : flags.error.c_str(), kUsage);
         return 2;
     }
 

@@ -32,6 +32,11 @@ const char* ServerUsage() {
            "  --prefabs LIST        allowed prefab names, comma-separated; 'car*' matches a prefix (default any)\n"
            "  --methods LIST        allowed remote-call names, comma-separated (default any)\n"
            "  --timeout-ms N        a silent peer is dropped after this long (default 8000)\n"
+           "  --tick-hz N           server ticks per second; each peer gets at most one datagram per tick\n"
+           "                        (default 60; 0 forwards every message at once)\n"
+           "  --max-per-address N   connections from one address (default 16)\n"
+           "  --lobby-timeout-ms N  a session that stays in the lobby this long without entering a room\n"
+           "                        is dropped (default 600000)\n"
            "  --help                this text\n";
 }
 
@@ -65,6 +70,12 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& args) {
             s.allowedPrefabs = SplitList(v);
         } else if (a == "--methods") {
             for (auto& m : SplitList(v)) s.allowedMethods.push_back({m});
+        } else if (a == "--tick-hz") {
+            ok = ParseNumber(v, s.tickRateHz) && s.tickRateHz <= 1000;
+        } else if (a == "--max-per-address") {
+            ok = ParseNumber(v, s.maxPeersPerAddress) && s.maxPeersPerAddress >= 1 && s.maxPeersPerAddress <= 4095;
+        } else if (a == "--lobby-timeout-ms") {
+            ok = ParseNumber(v, s.lobbyTimeoutMs) && s.lobbyTimeoutMs >= 1000;
         } else if (a == "--timeout-ms") {
             ok = ParseNumber(v, s.timeoutMaximumMs) && s.timeoutMaximumMs >= 500;
             if (ok) s.timeoutMinimumMs = std::min(s.timeoutMinimumMs, s.timeoutMaximumMs);

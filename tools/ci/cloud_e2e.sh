@@ -6,6 +6,10 @@
 # account and A's next sign-in fails; the server then stops cleanly.
 # Builds what it needs in its own build folder; exits non-zero on any failure.
 set -euo pipefail
+if [[ "${1:-}" == "--help" || "${1:-}" == "-h" ]]; then # the comment above is the usage
+    sed -n '2,/^set -euo/{/^#/s/^# \{0,1\}//p}' "$0"
+    exit 0
+fi
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${CLOUD_E2E_BUILD:-$root/build-cloud-e2e}"
@@ -40,7 +44,7 @@ refused() { # refused NAME COMMAND...: the command must fail
     fi
 }
 
-"$bin/cloudserver" --data "$work/server" --port 0 --port-file "$work/port" >"$work/server.log" 2>&1 &
+"$bin/cloudserver" --data-dir "$work/server" --port 0 --port-file "$work/port" >"$work/server.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 100); do [[ -s "$work/port" ]] && break; sleep 0.1; done
 if [[ ! -s "$work/port" ]]; then echo "the cloud server did not start"; cat "$work/server.log"; exit 1; fi
@@ -49,8 +53,8 @@ echo "cloud server at $url"
 
 email="Driver.One@example.com"
 password="first password"
-A=("$bin/cloudclient" --data "$work/a" --server "$url")
-B=("$bin/cloudclient" --data "$work/b" --server "$url")
+A=("$bin/cloudclient" --data-dir "$work/a" --server "$url")
+B=("$bin/cloudclient" --data-dir "$work/b" --server "$url")
 as_password() { local pw="$1"; shift; printf '%s\n' "$pw" | "$@"; }
 
 # The records a device uploads: the player record, one car and its stickers.
@@ -79,8 +83,9 @@ refused "B cannot read another user's node" "${B[@]}" get "users/someone-else/Re
 step "B asks for a password reset" "${B[@]}" reset "$email"
 token="$(sed -n 's/^Reset token: //p' "$work"/server/outbox/*.mail | tail -n 1)"
 step "the reset mail carries a token" test -n "$token"
+# (the reset tool still takes the older name of --data-dir)
 step "the reset tool sets a new password" sh -c "printf '%s\n%s\n' '$token' 'second password' | '$bin/cloud_reset' --data '$work/server'"
-refused "the reset token works only once" sh -c "printf '%s\n%s\n' '$token' 'third password' | '$bin/cloud_reset' --data '$work/server'"
+refused "the reset token works only once" sh -c "printf '%s\n%s\n' '$token' 'third password' | '$bin/cloud_reset' --data-dir '$work/server'"
 refused "the reset ended A's session" "${A[@]}" get "users/$uid/Records"
 step "B signs in with the new password" as_password "second password" "${B[@]}" signin "$email"
 

@@ -3,6 +3,10 @@
 # (the cross-thread hand-offs among them) under the thread sanitizer, built in
 # their own folder. Exits non-zero on a failed test or a reported race.
 set -euo pipefail
+if [[ "${1:-}" == "--help" || "${1:-}" == "-h" ]]; then # the comment above is the usage
+    sed -n '2,/^set -euo/{/^#/s/^# \{0,1\}//p}' "$0"
+    exit 0
+fi
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${CLOUD_TSAN_BUILD:-$root/build-cloud-tsan}"

@@ -6,6 +6,10 @@
 #   tools/ci/rooms_fuzz.sh [seconds per target, default 30]
 # Environment: ROOMS_FUZZ_BUILD (default <repo>/build-fuzz), JOBS (default 8).
 set -euo pipefail
+if [[ "${1:-}" == "--help" || "${1:-}" == "-h" ]]; then # the comment above is the usage
+    sed -n '2,/^set -euo/{/^#/s/^# \{0,1\}//p}' "$0"
+    exit 0
+fi
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 seconds="${1:-30}"
