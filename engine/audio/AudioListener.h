@@ -10,6 +10,8 @@ public:
     // 0..1, kept in range.
     static float volume();
     static void SetVolume(float v);
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace engine

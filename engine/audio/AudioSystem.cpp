@@ -42,7 +42,10 @@ void AudioSystem::EnsureClips() {
         const int channels = e.contains("channels") && e["channels"].is_number_integer() ? e["channels"].get<int>() : 1;
         const int frequency =
             e.contains("frequency") && e["frequency"].is_number_integer() ? e["frequency"].get<int>() : 44100;
-        AddClip(std::make_shared<AudioClip>(e["name"].get<std::string>(), e["length"].get<float>(), channels, frequency));
+        auto clip = std::make_shared<AudioClip>(e["name"].get<std::string>(), e["length"].get<float>(), channels, frequency);
+        if (e.contains("wave") && e["wave"].is_string()) clip->wave = e["wave"].get<std::string>();
+        if (e.contains("tone") && e["tone"].is_number()) clip->tone = e["tone"].get<float>();
+        AddClip(std::move(clip));
     }
 }
 

@@ -18,6 +18,7 @@ namespace engine {
 
 class AudioClip;
 class AudioSource;
+class Component;
 
 struct AudioVoice {
     uint64_t seq = 0;  // order of starting
@@ -40,6 +41,8 @@ public:
     int maxRealVoices = 32;
     int maxVirtualVoices = 512;
     float listenerVolume = 1.f;
+    // The enabled listener whose object's place and facing the 3D sources are heard from.
+    Ref<Component> listener;
 
     // Clips by name (audio/clips.json of the content, read on first use, and AddClip).
     std::shared_ptr<AudioClip> FindClip(const std::string& name);

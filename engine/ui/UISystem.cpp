@@ -6,7 +6,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Display.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/OverlayBuilder.h"
 #include "engine/ui/Interactive.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Root.h"
@@ -32,6 +34,12 @@ bool IsTouchTarget(const Widget& w) {
 
 // The input system comes first so that its frame start runs before this one's.
 UISystem::UISystem() { engine::Engine::Current().system<engine::InputSystem>(); }
+
+void UISystem::RenderCameras() {
+    Layout();
+    if (auto* display = engine::Display::Find(); display && display->isOpen())
+        OverlayBuilder::Build(roots_, display->overlay());
+}
 
 UISystem& UISystem::Get() { return engine::Engine::Current().system<UISystem>(); }
 

@@ -30,7 +30,8 @@ public:
     static UISystem* Find();
 
     void BeginFrame() override;
-    void RenderCameras() override { Layout(); }
+    // Lays out, and puts the UI on top of the screen when something draws it.
+    void RenderCameras() override;
 
     // Places anchored widgets.
     void Layout();
