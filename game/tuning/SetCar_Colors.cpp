@@ -147,7 +147,9 @@ void SetCar::SaveColors() {
     if (car->diodMat) {
         const std::string key = CarPrefs::Key(CarPrefs::Diod_C_, car->CarId);
         if (engine::Prefs::GetInt("DiodColor", 0) == 1) PD::SetColor(key, car->diodMat->color());
-        else car->diodMat->SetColor(PD::GetColor(key, car->diodMat->color()));
+        // A headlight colour previewed while locked is dropped: back to the stored one,
+        // white when none (the colour a rebuilt car shows).
+        else car->diodMat->SetColor(PD::GetColor(key, {1, 1, 1, 1}));
     }
 }
 

@@ -24,6 +24,9 @@
 #include "game/driving/AerodynamicResistance.h"
 #include "game/driving/Axles.h"
 #include "game/driving/Drivetrain.h"
+#include "engine/ui/ColorPicker.h"
+#include "engine/ui/Texture.h"
+#include "game/tuning/ExteriorTuning.h"
 #include "game/tuning/isBought.h"
 #include "game/tuning/setText.h"
 #include "tests/game/cars/AssemblyFixture.h"
@@ -124,6 +127,37 @@ inline void AddSettingsControls(Garage& g) {
         toggle->group = 7;
         *t = toggle;
     }
+}
+
+// The exterior screen on the camera object: its picker, window picker, title, the
+// placed-sticker panel, two button groups and a rim row of `rims` catalogue rims
+// (ids 1, 2, ...) whose entries are made from a template with a frame, a picture
+// and a price label.
+inline ExteriorTuning* AddExteriorScreen(Garage& g, int rims = 0) {
+    engine::SceneObject* screen = g.menu->menuItems[10].get();
+    auto* ext = g.camera->AddComponent<ExteriorTuning>();
+    ext->colorPicker = Screen("picker", screen)->AddComponent<ui::ColorPicker>();
+    ext->windowReflectiveColor = Screen("window picker", screen)->AddComponent<ui::ColorPicker>();
+    ext->colorTitle = Screen("title", screen)->AddComponent<ui::Label>();
+    ext->CarStickerAddedRowParent = Screen("stickers", screen);
+    ext->buttonGroups = {Screen("group0", screen), Screen("group1", screen)};
+    g.setCar->CollorPicker = ext->colorPicker;
+    g.setCar->shininessCar = Screen("shininess", screen)->AddComponent<ui::ScrollBar>();
+    ext->parentOfWheel = Screen("rims", screen);
+    engine::SceneObject* entry = Screen("rim entry", screen);
+    entry->AddComponent<ui::Sprite>();
+    Screen("frame", entry);
+    Screen("picture", entry)->AddComponent<ui::Texture>();
+    Screen("price", entry)->AddComponent<ui::Label>();
+    entry->SetActive(false);
+    ext->wheelEntryTemplate = entry;
+    for (int i = 0; i < rims; ++i) {
+        OneWheelData w;
+        w.index = i + 1;
+        ext->AllWheels.push_back(w);
+    }
+    engine::Engine::Current().Step(1);
+    return ext;
 }
 
 } // namespace tuning
