@@ -134,10 +134,11 @@ void PlayerDatas::SetWheel(engine::SceneObject& carInput, int WheelId) {
             // 3.3 The new rim and its rotor.
             engine::SceneObject* rim = Spawn(*rimTemplate);
             rim->transform().SetParent(&wt, true);
+            rim->transform().SetLocalRotation(engine::Quat{1, 0, 0, 0});  // unturned on its wheel
             engine::SceneObject* rotor = Spawn(*rotorTemplate);
             rotor->transform().SetParent(&rim->transform(), true);
             rotor->transform().SetLocalPosition(kRotorOffset);
-            rotor->transform().SetRotation(engine::Quat{1, 0, 0, 0});
+            rotor->transform().SetRotation(wt.rotation());
             rotor->transform().SetParent(&wt, true);
             if (oldRotor) engine::Destroy(oldRotor);
             wheel->caliperModel = rotor;
@@ -191,12 +192,22 @@ std::shared_ptr<engine::Material> PlayerDatas::createWheelMat(const engine::Mate
     return m;
 }
 
+namespace {
+// The rotation of the wheel that a rim or rotor sits on (its parent): the turns below
+// are relative to it, so a car fitted at any heading gets the same rims.
+engine::Quat WheelFrame(const engine::SceneObject& part) {
+    const engine::Transform* wheel = part.transform().parent();
+    return wheel ? wheel->rotation() : engine::Quat{1, 0, 0, 0};
+}
+} // namespace
+
 void PlayerDatas::Rotate180(engine::SceneObject& parent) {
-    for (engine::Transform* child : parent.transform().children()) child->SetRotation(engine::Quat{1, 0, 0, 0});
+    const engine::Quat frame = WheelFrame(parent);
+    for (engine::Transform* child : parent.transform().children()) child->SetRotation(frame);
 }
 
 void PlayerDatas::Rotate180Rotor(engine::SceneObject& parent) {
-    const engine::Quat turn = engine::QuatFromEuler(kRotorTurn);
+    const engine::Quat turn = WheelFrame(parent) * engine::QuatFromEuler(kRotorTurn);
     for (engine::Transform* child : parent.transform().children()) child->SetRotation(turn);
 }
 
@@ -228,7 +239,7 @@ void PlayerDatas::SetLodWheel(engine::SceneObject& newWheel, engine::MeshRendere
     if (engine::MeshRenderer* r = RendererOfChild(*lowRim, 0)) lods[1].renderers.push_back(r);
     group->SetLODs(std::move(lods));
     group->RecalculateBounds();
-    if (rotate) lowRim->transform().SetRotation(engine::Quat{1, 0, 0, 0});
+    if (rotate) lowRim->transform().SetRotation(WheelFrame(newWheel));
 }
 
 void PlayerDatas::SetWheelScale(engine::SceneObject& carIntut, float WidthWheelFront, float WidthWheelRear) {
@@ -265,12 +276,12 @@ void PlayerDatas::setWheelRadius(engine::SceneObject& car, float scale) {
             w->rimRadius = kRimRadius * scale;
         }
     }
-    // Tyre width from each axle's left wheel's grip factor, over the width the
-    // car's model gives the wheel (not its current width, which earlier calls changed).
+    // Tyre width from each axle's grip factor, over the width the car's model gives
+    // the wheel (not its current width, which earlier calls changed). The axle holds
+    // the catalogue's grip from the car's properties on, before its wheels take it at
+    // start, so a car sized at its spawn and one resized later get the same tyres.
     for (Axle* axle : {&axles->frontAxle, &axles->rearAxle}) {
-        Wheel* left = axle->leftWheel.get();
-        if (!left) continue;
-        const float g = left->forwardGripFactor - 1;
+        const float g = axle->forwardGripFactor - 1;
         for (Wheel* w : {axle->leftWheel.get(), axle->rightWheel.get()}) {
             if (!w) continue;
             if (auto model = ModelWidth(car, *w)) w->width = g * *model + kTyreWidthBase;

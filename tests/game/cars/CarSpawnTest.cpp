@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "game/cars/CarPrefs.h"
+#include "game/core/MainController.h"
 #include "game/driving/AerodynamicResistance.h"
 #include "game/driving/Arcader.h"
 #include "game/driving/Axles.h"
@@ -357,5 +358,41 @@ TEST(ParkedCar, SetUpUnlessTheLevelKeepsItsCars) {
         EXPECT_EQ(Prefs::GetInt(CarPrefs::PerformanceItemKey(16, 20), -1), 1);
         EXPECT_FALSE(Prefs::HasKey(CarPrefs::PerformanceItemKey(16, 14)));
         EXPECT_EQ(car.GetComponent<CarDynamics>()->controller, CarDynamics::Controller::external);
+    }
+}
+
+// One second after the spawn the scene controller refreshes the car ("calc"): its
+// engine inertia is then the catalogue engine's own, not scaled by power / 210.
+// Car 32's engine free-revs from idle to 5000 rpm in about 0.16 s with it and about
+// 0.62 s without; the pedal's own 0.1 s rise comes on top.
+TEST(CarSpawn, RefreshedCarRevsWithItsOwnInertia) {
+    struct Case {
+        bool refreshed;
+        float least, most;  // seconds from idle to 5000 rpm in neutral
+    } cases[] = {{true, 0.16f, 0.35f}, {false, 0.62f, 1.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refreshed ? "refreshed" : "as spawned");
+        testsupport::TestEngine eng(0.02f);
+        assembly::EnterScene(assembly::PlainScene());
+        assembly::MakeGround();
+        assembly::WithDriver(32);
+        auto* controller = engine::CreateObject("Main Camera")->AddComponent<MainController>();
+        PlayerDatas::LoadCarFromResource(32, {0, 1.2f, 0});
+        ASSERT_TRUE(V::car);
+        TestDriver* driver = assembly::TakeWheel(*V::car);
+        auto& d = *V::car->GetComponent<Drivetrain>();
+        eng->Step(50);
+        if (c.refreshed) controller->calc();
+        d.Shift(d.neutral);
+        eng->Step(25);
+        ASSERT_LT(d.rpm, 1500.f);
+        driver->throttlePedal = 1;
+        float t = 0;
+        while (d.rpm < 5000 && t < 2) {
+            eng->Step(1);
+            t += 0.02f;
+        }
+        EXPECT_GE(t, c.least);
+        EXPECT_LE(t, c.most);
     }
 }

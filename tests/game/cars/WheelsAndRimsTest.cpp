@@ -11,6 +11,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Instantiate.h"
+#include "game/cars/AllCarData.h"
 #include "game/cars/CarPrefs.h"
 #include "game/driving/Axles.h"
 #include "game/driving/Wheel.h"
@@ -19,10 +20,10 @@ using engine::Prefs;
 
 namespace {
 
-engine::SceneObject& MakeCar(int carId) {
+engine::SceneObject& MakeCar(int carId, const engine::Quat& rotation = engine::Quat{1, 0, 0, 0}) {
     CarResources::Ensure();
     engine::SceneObject* templ = engine::Engine::Current().resources().Load("car" + std::to_string(carId));
-    return *engine::Instantiate(*templ, engine::Vec3{0, 1, 0}, engine::Quat{1, 0, 0, 0});
+    return *engine::Instantiate(*templ, engine::Vec3{0, 1, 0}, rotation);
 }
 
 std::vector<Wheel*> Wheels(engine::SceneObject& car) {
@@ -155,8 +156,9 @@ TEST(Rims, TyreWidthDoesNotDriftOverRepeatedSizing) {
     engine::SceneObject& car = MakeCar(13);
     const float modelWidth = 0.22f;
     std::vector<Wheel*> w = Wheels(car);
-    w[0]->forwardGripFactor = 1.2f;  // front axle: the left wheel decides
-    w[2]->forwardGripFactor = 1.0f;
+    auto& axles = *car.GetComponent<Axles>();
+    axles.frontAxle.forwardGripFactor = 1.2f;
+    axles.rearAxle.forwardGripFactor = 1.0f;
     for (int call = 0; call < 3; ++call) {
         PlayerDatas::setWheelRadius(car, 1.07f);
         SCOPED_TRACE(call);
@@ -227,4 +229,60 @@ TEST(Rims, RimAndRotorPartsGoOnTheWheelLayerOneSecondAfterStart) {
         for (auto* part : w->model->children()) EXPECT_EQ(part->gameObject().layer(), 16) << part->gameObject().name();
         for (auto* part : w->caliperModelTransform->children()) EXPECT_EQ(part->gameObject().layer(), 16);
     }
+}
+
+TEST(Rims, SameRimsAtAnyHeading) {
+    // Every rim, rotor and low-detail part turned relative to its wheel, collected in a fixed order.
+    auto partTurns = [](engine::SceneObject& car) {
+        std::vector<engine::Quat> turns;
+        for (Wheel* wheel : Wheels(car)) {
+            const engine::Quat toWheel = glm::inverse(wheel->transform().rotation());
+            std::vector<engine::Transform*> open{wheel->model.get(), wheel->caliperModelTransform.get()};
+            while (!open.empty()) {
+                engine::Transform* t = open.back();
+                open.pop_back();
+                turns.push_back(toWheel * t->rotation());
+                for (auto* c : t->children()) open.push_back(c);
+            }
+        }
+        return turns;
+    };
+    testsupport::TestEngine eng;
+    assembly::EnterScene(assembly::PlainScene());
+    V::carId = 13;
+    engine::SceneObject& straight = MakeCar(13);
+    PlayerDatas::SetWheel(straight, 12);
+    const std::vector<engine::Quat> expected = partTurns(straight);
+    ASSERT_GT(expected.size(), 8u);
+    for (float heading : {90.f, 37.f, -120.f, 180.f}) {
+        SCOPED_TRACE(heading);
+        engine::SceneObject& car = MakeCar(13, engine::QuatFromEuler({0, heading, 0}));
+        PlayerDatas::SetWheel(car, 12);
+        const std::vector<engine::Quat> got = partTurns(car);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(std::abs(glm::dot(got[i], expected[i])), 1, 1e-4f) << "part " << i;
+    }
+}
+
+// The spawn sizes the tyres with the catalogue's grip already in place, so a later
+// resize (a tuning visit) gives the same widths.
+TEST(Rims, TyreWidthAtSpawnMatchesALaterResize) {
+    testsupport::TestEngine eng;
+    assembly::EnterScene(assembly::PlainScene());
+    // Car 1 grips 1.3 at the rear, as the catalogue has it.
+    ASSERT_TRUE(AllCarData::GetCarData(1, false));
+    const float front = AllCarData::FG, rear = AllCarData::RG;
+    ASSERT_FLOAT_EQ(rear, 1.3f);
+    PlayerDatas::LoadCarFromResource(1, {0, 1, 0});
+    std::vector<Wheel*> w = Wheels(*V::car);
+    const float modelWidth = 0.22f;
+    auto expectWidths = [&](const char* when) {
+        for (Wheel* f : {w[0], w[1]}) EXPECT_NEAR(f->width, (front - 1) * modelWidth + 0.305f, 1e-5f) << when;
+        for (Wheel* r : {w[2], w[3]}) EXPECT_NEAR(r->width, (rear - 1) * modelWidth + 0.305f, 1e-5f) << when;
+    };
+    expectWidths("at spawn");
+    eng->Step(3);
+    PlayerDatas::SetWheelScale(*V::car, -1, -1);
+    expectWidths("after a resize");
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Root.h"
 #include "game/cars/CarDatas.h"
@@ -224,7 +225,15 @@ TEST_F(CameraTest, StaticCameraStandsInFrontOfObstacles) {
     Run(3.5f);
     EXPECT_FALSE(presets->movingToLerpPos);
     EXPECT_GT(camPos().z, 0.f);
-    EXPECT_LT(camPos().z, 9.8f);
+    // Nothing but cars stands between it and the car.
+    for (int seed = 0; seed < 20; ++seed) {
+        presets->SetPostionForCamStaticMode();
+        const engine::Vec3 spot = presets->fixedCamModePosition;
+        engine::RaycastHit hit;
+        const bool blocked = engine::Physics::Raycast({0, 0, 0}, glm::normalize(spot), hit, glm::length(spot)) &&
+                             !hit.gameObject()->CompareTag("Car");
+        EXPECT_FALSE(blocked) << spot.x << ", " << spot.y << ", " << spot.z;
+    }
 }
 
 } // namespace
