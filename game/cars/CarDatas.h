@@ -280,6 +280,11 @@ private:
     void SetCarDamageEnabled();
 
     // ---- Paint and materials (CarDatas_Paint.cpp).
+    // How many stickers the player stored for this car.
+    int StickerCount() const;
+    // Bakes the paint colour and the stored stickers into the car's sticker texture;
+    // false when the scene has no sticker canvas to do it.
+    bool PaintThroughStickerCanvas(const engine::Color& paint);
     // A truck's model rim material replaced, on the truck's own renderers, by a
     // copy of its own, so that its stored rim colours never reach the stored asset.
     void MakeOwnTruckWheelMat();

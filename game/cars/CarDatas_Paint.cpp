@@ -1,7 +1,7 @@
-// Paint and glass of a car: the paint material made at creation, the stored paint
-// colour applied 0.1 s after the player's car starts, the stored glass colours and
-// the big truck's stored rim colours.
-#include "engine/core/Log.h"
+// Paint and materials of a car: the paint material made when the car is created,
+// the stored paint colour put on the player's car after it starts, and the stored
+// glass and truck-rim colours. Every colour goes on the car's own material
+// instances, never on a stored asset.
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -11,9 +11,70 @@
 #include "game/core/V.h"
 
 namespace {
+
 const engine::Color kWhite{1, 1, 1, 1};
 const engine::Color kBlack{0, 0, 0, 1};
+
 } // namespace
+
+void CarDatas::CreateFirstMat() {
+    if (!StockMaterial) return;
+    // A copy of the scene's shared paint material when there is one, else a new
+    // material with the stock material's shader.
+    auto m = V::MainCarMat ? std::make_shared<engine::Material>(*V::MainCarMat)
+                           : std::make_shared<engine::Material>(StockMaterial->shader());
+    // The stored reflection applies only where the shader is the stock one.
+    if (m->shader() == StockMaterial->shader())
+        m->SetColor("_ReflectColor", PlayerDatas::GetColor(CarPrefs::Key(CarPrefs::CarColorReflective, V::carId),
+                                                           StockMaterial->GetColor("_ReflectColor")));
+    m->SetColor("_Tint", kWhite);
+    m->SetColor(kWhite);
+    m->SetFloat("_Shininess", 1);
+    m->SetMainTexture(StockMaterial->mainTexture());
+    m->SetName(StockMaterial->name());
+    CarMat = m;  // white until the paint is applied
+}
+
+void CarDatas::LoadDecals() {
+    const engine::Color stock = StockMaterial ? StockMaterial->color() : FirstOriginalMat ? FirstOriginalMat->color() : kBlack;
+    const std::string paintKey = CarPrefs::Key(CarPrefs::CarColor, CarId);
+    // The paint goes through the sticker canvas when the car has stickers, and
+    // always in the main menu. Without a canvas in the scene the plain colour is
+    // used, so the car shows its paint either way.
+    const bool baked = (StickerCount() > 0 || V::isMainMenu) &&
+                       PaintThroughStickerCanvas(PlayerDatas::GetColor(paintKey, StockMaterial ? StockMaterial->color() : kWhite));
+    if (!baked && CarMat) CarMat->SetColor(PlayerDatas::GetColor(paintKey, stock));
+    // The tow truck's body takes its centre of mass and inertia from its colliders again.
+    if (isTowTruck() && rigidbody) {
+        rigidbody->ResetCenterOfMass();
+        rigidbody->ResetInertiaTensor();
+    }
+}
+
+int CarDatas::StickerCount() const {
+    NotBuiltYet("CountAllSticker");
+    return 0;
+}
+
+bool CarDatas::PaintThroughStickerCanvas(const engine::Color& paint) {
+    NotBuiltYet("PaintThroughStickerCanvas");
+    return false;
+}
+
+void CarDatas::SetWindowColor() {
+    if (!WindowMat) return;
+    WindowMat->SetColor(PlayerDatas::GetColor(CarPrefs::Key(CarPrefs::CarColorWindow, CarId), WindowMat->color()));
+    WindowMat->SetColor("_SpecColor", PlayerDatas::GetColor(CarPrefs::Key(CarPrefs::WindowSpecColor, CarId),
+                                                            WindowMat->GetColor("_SpecColor")));
+}
+
+void CarDatas::ApplyTruckWheels() {
+    if (!WheelMat) return;
+    WheelMat->SetColor(PlayerDatas::GetColor(CarPrefs::RimColorKey(V::carId), WheelMat->color()));
+    WheelMat->SetColor("_ReflectColor", PlayerDatas::GetColor(CarPrefs::Key(CarPrefs::WheelColorReflective, V::carId),
+                                                              WheelMat->GetColor("_ReflectColor")));
+    WheelMat->SetFloat("_Shininess", 1);
+}
 
 void CarDatas::MakeOwnTruckWheelMat() {
     if (!WheelMat) return;
@@ -30,51 +91,4 @@ void CarDatas::MakeOwnTruckWheelMat() {
         if (changed) r->SetMaterials(std::move(mats));
     }
     WheelMat = own;
-}
-
-void CarDatas::CreateFirstMat() {
-    if (!StockMaterial) return;
-    auto m = V::MainCarMat ? std::make_shared<engine::Material>(*V::MainCarMat)
-                           : std::make_shared<engine::Material>(StockMaterial->shader());
-    if (m->shader() == StockMaterial->shader())
-        m->SetColor("_ReflectColor", PlayerDatas::GetColor(CarPrefs::Key(CarPrefs::CarColorReflective, V::carId),
-                                                           StockMaterial->GetColor("_ReflectColor")));
-    m->SetColor("_Tint", kWhite);
-    m->SetColor(kWhite);
-    m->SetFloat("_Shininess", 1);
-    m->SetMainTexture(StockMaterial->mainTexture());
-    m->SetName(StockMaterial->name());
-    CarMat = m;
-}
-
-void CarDatas::LoadDecals() {
-    // The car's paint as a plain material colour. (Stickers, and the main menu's
-    // paint, are baked through the sticker canvas when the scene has one.)
-    if (Alive(V::dynamicCanvas)) NotBuiltYet("LoadDecals (sticker canvas)");
-    if (CarMat) {
-        const engine::Color fallback = StockMaterial      ? StockMaterial->color()
-                                       : FirstOriginalMat ? FirstOriginalMat->color()
-                                                          : kBlack;
-        CarMat->SetColor(PlayerDatas::GetColor(CarPrefs::Key(CarPrefs::CarColor, CarId), fallback));
-    }
-    if (CarId == kTowTruckId)
-        if (auto* body = GetComponent<engine::Rigidbody>()) {
-            body->ResetCenterOfMass();
-            body->ResetInertiaTensor();
-        }
-}
-
-void CarDatas::SetWindowColor() {
-    if (!WindowMat) return;
-    WindowMat->SetColor(PlayerDatas::GetColor(CarPrefs::Key(CarPrefs::CarColorWindow, CarId), WindowMat->color()));
-    WindowMat->SetColor("_SpecColor", PlayerDatas::GetColor(CarPrefs::Key(CarPrefs::WindowSpecColor, CarId),
-                                                            WindowMat->GetColor("_SpecColor")));
-}
-
-void CarDatas::ApplyTruckWheels() {
-    if (!WheelMat) return;
-    WheelMat->SetColor(PlayerDatas::GetColor(CarPrefs::RimColorKey(V::carId), WheelMat->color()));
-    WheelMat->SetColor("_ReflectColor", PlayerDatas::GetColor(CarPrefs::Key(CarPrefs::WheelColorReflective, V::carId),
-                                                              WheelMat->GetColor("_ReflectColor")));
-    WheelMat->SetFloat("_Shininess", 1);
 }

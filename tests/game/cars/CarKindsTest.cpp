@@ -18,7 +18,8 @@ struct KindRow {
     CarSpec car;
     SceneSpec scene;
     bool player;
-    // Operations of later subsystems asked for, by phase.
+    // Operations of later subsystems asked for, by phase (the sticker count and the
+    // sticker canvas come with the sticker editor).
     const char* creation;
     const char* start;
     const char* at0_1;  // up to 0.1 s after start
@@ -48,12 +49,12 @@ CarSpec Truck(bool hitch = true) { return {.resource = "car70", .carId = 70, .tr
 const KindRow kRows[] = {
     {"player_in_level", {}, Level(), true,
      "AddMirrorRenderer DisableMirrors", "CreateParkingTriggers createCarShadow",
-     "", "", "SetCarDamage(0.4, off)", "",
-     "SetCollider", "Car", true, true, true, 0, ""},
+     "CountAllSticker", "", "SetCarDamage(0.4, off)", "",
+     "LoadDecals SetCollider", "Car", true, true, true, 0, ""},
     {"main_menu_car", {}, MainMenu(), true,
      "AddMirrorRenderer DisableMirrors", "CreateParkingTriggers createCarShadow",
-     "", "", "SetCarDamage(0.4, off)", "",
-     "SetStiffnessAfter SetCollider", "Car", true, true, false, 5, ""},
+     "CountAllSticker PaintThroughStickerCanvas", "", "SetCarDamage(0.4, off)", "",
+     "LoadDecals SetStiffnessAfter SetCollider", "Car", true, true, false, 5, ""},
     {"traffic_car", {.traffic = true, .fuelSlot = false}, FreeDrive(), false,
      "", "", "", "", "", "",
      "SetCollider", "Untagged", true, true, true, 0, ""},
@@ -71,21 +72,21 @@ const KindRow kRows[] = {
      "SetCollider UpdateCurrentRow", "Car", true, false, true, 0, ""},
     {"players_online_car", {.carId = 0}, OnlineFreeDrive(), true,
      "AddMirrorRenderer DisableMirrors", "CreateParkingTriggers createCarShadow",
-     "", "", "SetCarDamage(0.4, off)", "",
-     "SetCollider EnableCollider UpdateCurrentRow", "Car", false, true, true, 0, ""},
+     "CountAllSticker", "", "SetCarDamage(0.4, off)", "",
+     "LoadDecals SetCollider EnableCollider UpdateCurrentRow", "Car", false, true, true, 0, ""},
     {"players_truck_in_free_drive", Truck(), FreeDrive(), true,
      "AddMirrorRenderer DisableMirrors", "createCarShadow",
-     "", "", "SetCarDamage(0.4, off)", "",
-     "SetCollider UpdateCurrentRow", "Car", true, true, true, 0, "destroyed"},
+     "CountAllSticker", "", "SetCarDamage(0.4, off)", "",
+     "LoadDecals SetCollider UpdateCurrentRow", "Car", true, true, true, 0, "destroyed"},
     {"players_truck_in_level_with_trailer", Truck(false), {.buildIndex = 5, .level = true, .levelController = true,
                                                            .withTrailer = true},
      true, "AddMirrorRenderer DisableMirrors", "createCarShadow",
-     "", "", "SetCarDamage(0.4, off)", "",
-     "SetCollider", "Car", true, true, true, 0, "kept"},
+     "CountAllSticker", "", "SetCarDamage(0.4, off)", "",
+     "LoadDecals SetCollider", "Car", true, true, true, 0, "kept"},
     {"players_truck_in_level_without_trailer", Truck(false), Level(), true,
      "AddMirrorRenderer DisableMirrors", "createCarShadow",
-     "", "", "SetCarDamage(0.4, off)", "",
-     "SetCollider", "Car", true, true, true, 0, "destroyed"},
+     "CountAllSticker", "", "SetCarDamage(0.4, off)", "",
+     "LoadDecals SetCollider", "Car", true, true, true, 0, "destroyed"},
     {"other_truck_in_free_drive", Truck(), FreeDrive(), false,
      "AddMirrorRenderer DisableMirrors", "createCarShadow", "", "", "", "",
      "SetCollider UpdateCurrentRow", "Car", true, true, true, 0, "destroyed"},
@@ -94,8 +95,8 @@ const KindRow kRows[] = {
      "SetCollider", "Car", true, true, true, 0, "kept"},
     {"players_tow_truck_in_free_drive", {.resource = "car101", .carId = 101}, FreeDrive(), true,
      "AddMirrorRenderer DisableMirrors SetLoadCarLocalTarget",
-     "CreateParkingTriggers createCarShadow", "", "", "SetCarDamage(0.4, off)", "",
-     "SetCollider UpdateCurrentRow", "Car", true, true, true, 0, ""},
+     "CreateParkingTriggers createCarShadow", "CountAllSticker", "", "SetCarDamage(0.4, off)", "",
+     "LoadDecals SetCollider UpdateCurrentRow", "Car", true, true, true, 0, ""},
 };
 
 class CarKinds : public ::testing::TestWithParam<KindRow> {};
@@ -133,7 +134,7 @@ TEST_P(CarKinds, PreparesByKindAtCreationStartAndTimedSteps) {
     const double t0 = engine::Time::time();
     EXPECT_EQ(Join(trace.Take()), Join(Names(row.start))) << "start";
     std::set<std::string> pending;
-    for (const char* name : {"", "SetStiffnessAfter", "SetCollider", "EnableCollider", "UpdateCurrentRow"})
+    for (const char* name : {"LoadDecals", "SetStiffnessAfter", "SetCollider", "EnableCollider", "UpdateCurrentRow"})
         if (cd->IsInvoking(name)) pending.insert(name);
     EXPECT_EQ(Join(pending), Join(Names(row.pending))) << "timed calls after start";
     EXPECT_EQ(colliderObject->tag(), row.colliderTag);
