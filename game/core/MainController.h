@@ -34,6 +34,7 @@ class SetCar;
 class CarCameras;
 class CarCamerasController;
 class MenuControl;
+class LevelLoader;
 
 class MainController : public engine::Behaviour {
 public:
@@ -112,6 +113,13 @@ public:
     // ---- Operations of the level list, the showroom, the garage, the intro car,
     // the settings handlers and the services, defined with their own subsystems.
     void LoadParkingLevelsMenu();
+    // The level grid's progress label, and the level analytics events (game/levels).
+    void UpdateOverAllProgress();
+    std::vector<engine::Ref<LevelLoader>> bestLabels;
+    engine::Ref<engine::SceneObject> levelButtonTemplate;
+    void SendEventLevelDone(float TimeDone);
+    void SendEventLevelDoneInOneDay(int Day, float overAll);
+    void SendEventLevelCurrentQuitLevel();
     void SetAdsControl();
     void LoadBoughtCars();
     void FromSellCars();

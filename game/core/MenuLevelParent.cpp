@@ -30,6 +30,7 @@ void MenuLevelParent::Fields(engine::FieldVisitor& f) {
     f("sirenButton", sirenButton);
     f("spacerButton", spacerButton);
     HudFields(f);
+    LevelFields(f);
 }
 
 void MenuLevelParent::Awake() {

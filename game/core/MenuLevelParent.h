@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include <vector>
 
 namespace engine {
 class TextMesh;
@@ -19,6 +20,7 @@ class Label;
 class Panel;
 class ProgressBar;
 class Texture;
+class ScrollBar;
 }
 class Drivetrain;
 class FuelTank;
@@ -39,6 +41,19 @@ public:
     // Car buttons of the driving HUD: the police siren, and the tow truck's spacer
     // (its parent object is shown only for the tow truck).
     engine::Ref<ui::Sprite> sirenButton, spacerButton;
+
+    // In-scene menus by SceneMenu index, and the level HUD and menu widgets the
+    // level controller writes (game/levels/MenuLevelParent_Levels.cpp).
+    std::vector<engine::Ref<engine::SceneObject>> menus;
+    engine::Ref<ui::Label> LabelTop, LabelMiddle, TimeLabel, DistanceLabel, TitleLabel, FailLabel, DoneLabel,
+        MoneyWonLevelLabel, PauseLoadingLabel, overAllProgress;
+    engine::Ref<engine::SceneObject> SelectorParent, IndicatorsParent, ActionButton, RewardVideoButton, ReverseSign,
+        levelFailShowItems, LoadingRewardVideo, CancelShowRewardButton, DoubleMoneyButton, parentForLevels;
+    engine::Ref<ui::ScrollBar> racingScrollBar;
+    std::vector<engine::Ref<engine::SceneObject>> ManualModeSprites;
+    void LevelFields(engine::FieldVisitor& f);
+    // Shows the object at `index` of the list and hides the others (-1 hides all).
+    static void EnableObjectInArray(const std::vector<engine::Ref<engine::SceneObject>>& objects, int index);
 
     void Fields(engine::FieldVisitor& f) override;
     void Awake() override;

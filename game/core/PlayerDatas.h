@@ -3,12 +3,14 @@
 // each family of operations lives in the subsystem that owns it
 // (game/core/PlayerDatas_*.cpp, game/online/PlayerDatas_*.cpp, game/cars/...),
 // and all of them are declared here.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Vec.h"
+#include "game/levels/OneLevelScript.h"
 
 // Types of the car spawn and assembly family (game/cars).
 namespace engine {
@@ -137,6 +139,26 @@ public:
 
     // Whether performance item `i` is bought for the player's current car.
     static bool isBought(int i);
+
+    // ---- parking levels (game/levels)
+
+    // The hint a level shows when it restarts at the world's edge, by car number.
+    static std::string SetRestrictMessage(int car);
+    // Offers `best` as the current level's best time: stored when lower or equal.
+    static void RecordBestReuslt(float best);
+    // Sends the all-levels event once every level of the list has a stored result.
+    static void SendDoneInOneDay();
+    // The level after `currrentId` in the play order: its scene's build index (0
+    // when there is none) and its entry (null when there is none).
+    static int getNextScene(int currrentId);
+    static std::shared_ptr<OneLevelScript> getNextSceneData(int currrentId);
+    // A play order from a comma-separated id list: ids outside 0..listLength-1 are
+    // dropped (logged); fewer than two left gives the default order.
+    static std::vector<int> ParseLevelOrder(const std::string& ids, int listLength);
+    // Spawns the AI rival of a racing level: car `i` at `pos`, driving along
+    // `targetsFollow` from point `initalIndex`; it becomes V::RacingCarLevel.
+    static engine::SceneObject* LoadRacingCarLevel(int i, const engine::Vec3& pos,
+                                                   const std::vector<engine::Vec3>& targetsFollow, int initalIndex);
 
     // ==== End of the car and tuning families.
 };

@@ -257,6 +257,9 @@ struct V {
     static inline bool isCarDamaged = false;
     static inline std::string failString;
     static inline bool isShowNewMessage = false;
+    static inline bool show_dash = false;
+    static inline int NotParkingStart = 56;
+    static inline engine::Vec3 CarToFollowPos{0, 0, 0};
     static inline bool isRestriced = false;
     static inline bool KeepRow = false;
     static inline bool loadColidedInvoked = false;

@@ -123,7 +123,7 @@ TEST(SceneStart, MainMenuRunsItsStepsInOrder) {
     ASSERT_NE(game.Enter(testgame::kMainMenu), nullptr);
     EXPECT_TRUE(steps.InOrder({"scene start 1: scene-kind flags cleared", "car-exit, person-camera",
                                "restoring the player's settings", "quality level 1 applied", "scene start: main menu",
-                               "main menu: screen 12 opens", "car to show 118", "level list of 83 entries loaded",
+                               "main menu: screen 12 opens", "car to show 118", "level list of 93 entries loaded",
                                "scene start 1: set up"}));
     for (auto& f : failures) ADD_FAILURE() << f;
     EXPECT_EQ(steps.Find("screen 0 opens"), -1);
@@ -164,7 +164,7 @@ TEST(SceneStart, LevelSceneRunsItsStepsInOrder) {
     ASSERT_NE(game.Enter(testgame::kLevelScene), nullptr);
     EXPECT_TRUE(steps.InOrder({"scene start 2: scene-kind flags cleared", "car-exit, person-camera",
                                "restoring the player's settings", "quality level 0 applied",
-                               "level list of 83 entries loaded", "scene start 2: set up"}));
+                               "level list of 93 entries loaded", "scene start 2: set up"}));
     for (auto& f : failures) ADD_FAILURE() << f;
     EXPECT_EQ(steps.Find("scene start: main menu"), -1);
     EXPECT_TRUE(V::isLevelScene);
@@ -175,7 +175,7 @@ TEST(SceneStart, LevelSceneRunsItsStepsInOrder) {
     EXPECT_FALSE(V::mainController->IsInvoking("EnableCamera"));
     EXPECT_TRUE(V::levelSceneControl);
     EXPECT_FALSE(V::sceneControl);
-    EXPECT_EQ(V::mainController->LevelsDatas.size(), 83u);
+    EXPECT_EQ(V::mainController->LevelsDatas.size(), 93u);
 }
 
 TEST(SceneStart, FreeDriveStubStartsAsFreeDrive) {
@@ -340,17 +340,16 @@ TEST(SceneStart, LevelListIsRaisedByExactlyOneHoweverOftenAScenStarts) {
         for (int scene : {testgame::kMainMenu, testgame::kLevelScene}) {
             ASSERT_NE(game.Enter(scene), nullptr);
             const auto& list = V::mainController->LevelsDatas;
-            ASSERT_EQ(list.size(), 83u);
-            for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].id, V::IDOrderLevels[i]);
+            ASSERT_EQ(list.size(), 93u);
+            for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].id, int(i));
             EXPECT_EQ(list.front().SceneForLoad, 2) << "visit " << visit << ", scene " << scene;
-            EXPECT_EQ(list.back().id, 43);
-            EXPECT_EQ(list.back().SceneForLoad, 13);
+            EXPECT_EQ(list[43].SceneForLoad, 13) << "the free-drive entry";
         }
     }
     // The stored resource itself is never renumbered.
     auto* stored = engine::Resources::Load("AllLevelOrder")->GetComponent<AllLevelOrder>();
     EXPECT_EQ(stored->LevelsDatas.front().SceneForLoad, 1);
-    EXPECT_EQ(stored->LevelsDatas.size(), 83u);
+    EXPECT_EQ(stored->LevelsDatas.size(), 93u);
 }
 
 TEST(SceneStart, EveryStartWritesCarDamageAndClearsPerSceneState) {

@@ -1,0 +1,160 @@
+// Racing levels (a drag race against an AI rival) and the follow-the-car level.
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/kits/NumberFormat.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scenes.h"
+#include "engine/ui/Label.h"
+#include "game/cars/CarDatas.h"
+#include "game/core/MenuLevelParent.h"
+#include "game/core/PlayerDatas.h"
+#include "game/core/V.h"
+#include "game/driving/CarDynamics.h"
+#include "game/driving/Drivetrain.h"
+#include "game/levels/LevelScript.h"
+#include "game/levels/MouseCarController.h"
+#include "game/levels/SceneLookup.h"
+#include "game/levels/TargetControll.h"
+#include "game/levels/TreeControll.h"
+
+using engine::Log;
+
+namespace {
+
+// How long the cars may take to roll to their start lines before the race is called off.
+constexpr float kStartLineWatchdog = 60.f;
+
+void Still(engine::SceneObject* car) {
+    if (!car) return;
+    if (auto* body = car->GetComponent<engine::Rigidbody>()) {
+        body->SetVelocity({0, 0, 0});
+        body->SetAngularVelocity({0, 0, 0});
+    }
+}
+
+} // namespace
+
+void LevelScript::PrepareRace() {
+    V::CurrentEnvironment = 0;
+    const std::vector<engine::Vec3> none;
+    const auto& rivalPath = targetControll ? targetControll->Path(1) : none;
+    PlayerDatas::LoadRacingCarLevel(racingCarId, racingCarInitialPos, rivalPath, 110);
+    if (auto* car = PlayerCar()) {
+        if (auto* datas = car->GetComponent<CarDatas>()) {
+            datas->StartUpdateCurrentRow();
+            if (targetControll) datas->RacingTargets = targetControll->Path(0);
+        }
+    }
+    if (V::RacingCarLevel) V::RacingCarLevel->transform().SetEulerAngles(racingCarInitialRot);
+    V::RacingGameMode = true;
+    RewardByTime = false;
+    CancelInvoke("StartChangingPos");
+    for (auto& traffic : V::TrafficCarsLevels)
+        if (traffic) engine::Destroy(traffic.get());
+}
+
+void LevelScript::racingLevelSet() {
+    auto* car = PlayerCar();
+    // 1.
+    for (auto* o : {car, V::RacingCarLevel.get()})
+        if (o)
+            if (auto* drivetrain = o->GetComponent<Drivetrain>()) drivetrain->gear = 2;
+    if (car)
+        if (auto* datas = car->GetComponent<CarDatas>()) {
+            if (targetControll) datas->RacingTargets = targetControll->Path(0);
+            datas->current_tar_index = 85;
+        }
+    V::RacingGameMode = true;
+    // 2. The player's touch controller rolls the car to the line itself.
+    if (car)
+        levels::SetFields(levels::ComponentByName(*car, "MobileCarController"),
+                          {{"isComp", true}, {"state", 2}, {"ready", false}, {"smoothInput", false}});
+    // 3.
+    if (auto* rivalCar = V::RacingCarLevel.get()) {
+        if (auto* rival = rivalCar->GetComponent<MouseCarController>()) {
+            rival->KeepHighRPM = false;
+            rival->StopCar = false;
+            rival->TargetSpeed = 5;
+        }
+        Still(rivalCar);
+        rivalCar->transform().SetPosition(racingCarInitialPos);
+        rivalCar->transform().SetEulerAngles(racingCarInitialRot);
+    }
+    // 4.
+    ShowMessage("Move Slowly to the START line", true);
+    // 5.
+    V::RaceStarted = V::car2Finished = V::isReadyMultRaceCar2 = V::isReadyCar1 = false;
+    if (auto* tree = V::treeControll.get()) tree->ResetLights();
+    CancelInvoke("RaceStartWatchdog");
+    Invoke("RaceStartWatchdog", kStartLineWatchdog, [this] { RaceStartWatchdog(); });
+    // 6. The selector goes to D.
+    if (car)
+        if (auto* drivetrain = car->GetComponent<Drivetrain>()) drivetrain->automatic = true;
+}
+
+void LevelScript::RaceStartWatchdog() {
+    if (!RacingLevel || V::RaceStarted || attemptEnded) return;
+    Log::Error("LevelScript: racing level ", CurrentId(), ": the cars did not reach their start lines (player ",
+               V::isReadyCar1 ? "ready" : "not ready", ", rival ", V::isReadyMultRaceCar2 ? "ready" : "not ready", ")");
+    V::failString = "The race could not start!";
+    OpenFailMenu();
+}
+
+void LevelScript::OnRaceStarted() {
+    CancelInvoke("RaceStartWatchdog");
+    ShowMessage("Go!", true);
+    if (auto* car = PlayerCar()) {
+        if (auto* body = car->GetComponent<engine::Rigidbody>()) body->SetConstraints(engine::RigidbodyConstraints::None);
+        levels::SetFields(levels::ComponentByName(*car, "MobileCarController"), {{"state", 3}, {"ready", false}});
+    }
+    if (V::RacingCarLevel) {
+        if (auto* rival = V::RacingCarLevel->GetComponent<MouseCarController>()) {
+            rival->TargetSpeed = 100000;
+            rival->StopCar = false;
+            rival->KeepHighRPM = false;
+        }
+        if (auto* drivetrain = V::RacingCarLevel->GetComponent<Drivetrain>()) drivetrain->automatic = true;
+    }
+    V::RaceStarted = true;
+}
+
+void LevelScript::StartFollowing() {
+    auto* root = V::menuLelveParent.get();
+    if (root && root->DistanceLabel && root->DistanceLabel->transform().parent())
+        root->DistanceLabel->transform().parent()->gameObject().SetActive(true);
+    RewardByTime = false;
+    if (!V::CarToFollow) return;
+    auto& red = *V::CarToFollow;
+    red.transform().SetPosition(V::CarToFollowPos);
+    red.transform().SetEulerAngles({0, 180, 0});
+    Still(&red);
+    if (auto* driver = red.GetComponent<MouseCarController>()) {
+        driver->StopCar = false;
+        if (targetControll) driver->targets = targetControll->Path(0);
+        driver->current_tar_index = 4;
+        driver->CurrentWay = 0;
+    }
+}
+
+void LevelScript::PrepareFollowCar() {
+    if (V::CarToFollow) return;
+    // The red car the player follows, driven along path 0 from its start marker.
+    if (auto* start = engine::SceneManager::GetActiveScene().Find("Red Car Start"))
+        V::CarToFollowPos = start->transform().position();
+    const std::vector<engine::Vec3> none;
+    auto* red = PlayerDatas::LoadRacingCarLevel(kFollowCarNumber, V::CarToFollowPos,
+                                                targetControll ? targetControll->Path(0) : none, 4);
+    V::RacingCarLevel = nullptr;
+    if (!red) return;
+    V::CarToFollow = red;
+    if (auto* datas = red->GetComponent<CarDatas>(); datas && datas->CarMat) datas->CarMat->SetColor({1, 0, 0, 1});
+    if (auto* driver = red->GetComponent<MouseCarController>()) {
+        driver->isRacingCar = false;
+        driver->CurrentWay = 0;
+        driver->sign = 1;
+        driver->TargetSpeed = 8;
+    }
+}

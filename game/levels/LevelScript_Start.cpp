@@ -1,0 +1,226 @@
+// Starting a level: the beginning of play, the car made ready at its start pose,
+// the corner cubes placed around it.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Label.h"
+#include "game/cars/CarDatas.h"
+#include "game/core/CarCameras.h"
+#include "game/core/CarCamerasController.h"
+#include "game/core/MenuLevelParent.h"
+#include "game/core/V.h"
+#include "game/driving/CarDynamics.h"
+#include "game/driving/Drivetrain.h"
+#include "game/levels/LevelScript.h"
+#include "game/levels/LoadControl.h"
+#include "game/levels/SceneLookup.h"
+
+using engine::Prefs;
+
+void LevelScript::StartLevel() {
+    // 1.
+    StartLevel2();
+    // 2.
+    if (RacingLevel) racingLevelSet();
+    // 3.
+    if (auto* loads = V::loadControl.get()) {
+        if (HasLoad == 0) loads->DisableLoad();
+        else PlaceCargo(false);
+    }
+}
+
+void LevelScript::StartLevel2() {
+    const int id = CurrentId();
+    auto* root = V::menuLelveParent.get();
+    // A new attempt: whatever ended the last one is forgotten, and its pending fail goes.
+    attemptEnded = false;
+    CancelInvoke("CheckAgainState");
+    if (V::loadControl) V::loadControl->CancelInvoke("onLevelFail");
+    // 1.
+    CancelInvoke("StartChangingPos");
+    HideArrow();
+    // 2. Back into the level's car (getting in and out is the on-foot character's; a
+    // player who left the car is put back by making the level car the player's car).
+    if (V::OutOfCar || (V::car && V::car == V::RacingCarLevel)) {
+        if (RacingLevel) V::isPassenger = false;
+        V::car = V::FirstCarLevel;
+        V::OutOfCar = false;
+    }
+    if (pendingShiftMode >= 0 && V::car && !V::OutOfCar)
+        if (auto* drivetrain = V::car->GetComponent<Drivetrain>()) {
+            ApplyManualShiftingMode(*drivetrain, pendingShiftMode);
+            pendingShiftMode = -1;
+        }
+    // 3.
+    if (CamChangeButton) CamChangeButton->SetActive(!(id == 35 || id == 49 || id == 50 || id == 51));
+    // 4.
+    SetActiveFalseEachMenu(1);
+    EnableSceneAndParking();
+    // 5.
+    V::camFollowCar = true;
+    V::MoveByTouch = V::isIntoBuilding = false;
+    levels::SetFields(carCameras.get(), {{"FollowPosRot", false}});
+    V::updated_to_reverse = V::loadColidedInvoked = false;
+    V::lastDropedLoad = nullptr;
+    // 6.
+    if (IsFollowLevel()) {
+        if (root && root->LabelTop) root->LabelTop->SetText("Follow RED car for 120s");
+        if (root && root->RewardVideoButton) root->RewardVideoButton->SetActive(false);
+    } else if (root && root->LabelTop && messages) {
+        root->LabelTop->SetText((*messages)[5]);
+    }
+    V::LevelStarted = true;
+    // 7.
+    SetCarForLevel();
+    // 8.
+    if (V::CurrentCamIndex == 3 || V::CurrentCamIndex == 4) V::CurrentCamIndex = 1;
+    if (carCamerasController) {
+        if (auto* car = PlayerCar()) carCamerasController->SetCamera(V::CurrentCamIndex, &car->transform(), true);
+    }
+    if (V::CurrentCamIndex == 5) V::CamStaticMode = true;
+    // 9.
+    if (root && root->LabelTop) root->LabelTop->gameObject().SetActive(true);
+    if (root && root->LabelTop && root->LabelTop->transform().parent())
+        root->LabelTop->transform().parent()->gameObject().SetActive(true);
+    if (root && root->LabelMiddle && root->LabelMiddle->transform().parent())
+        root->LabelMiddle->transform().parent()->gameObject().SetActive(false);
+    TimeLeft = levelTime;
+    CancelInvoke("UpdateLeftTime");
+    InvokeRepeating("UpdateLeftTime", 0.f, 0.1f, [this] { UpdateLeftTime(); });
+    // 10.
+    if (V::isRestriced && messages) {
+        ShowMessage((*messages)[6], true);
+        V::isRestriced = false;
+    }
+    // 11.
+    V::FLeft = V::FRight = V::RLeft = V::RRight = false;
+    V::isCarDamaged = V::updated_to_reverse = false;
+    V::LeftRightInput = 0;
+    V::throttleInput = V::brakeInput = V::handbrakeInput = V::ClutchInput = 0;
+    V::StarterInput = false;
+    // 12.
+    if (V::Trailer) {
+        setTrailer();
+        V::Trailer->transform().SetParent(nullptr);
+    }
+    if (towLoad && id != 89) towLoad->transform().SetParent(nullptr);
+    // 13. Level 88 asks for a damaged engine; the player's own car keeps its engine
+    // undamaged, so the request leaves the car as it is.
+    if (id == 88) engine::Log::Debug("LevelScript: level 88 keeps the player's engine undamaged");
+    // 14.
+    if (IsFollowLevel()) StartFollowing();
+    else if (root && root->DistanceLabel && root->DistanceLabel->transform().parent())
+        root->DistanceLabel->transform().parent()->gameObject().SetActive(false);
+    // 15.
+    if (auto* car = PlayerCar())
+        if (auto* dynamics = car->GetComponent<CarDynamics>()) dynamics->SetController("mobile");
+    // 16.
+    UnCleanScreen();
+    if (auto* car = PlayerCar()) SetParkingTriggerPos(*car);
+    // 17.
+    if (auto* car = PlayerCar())
+        if (auto* drivetrain = car->GetComponent<Drivetrain>()) drivetrain->autoClutch = true;
+    if (Prefs::GetInt("ShowDefaultSteering", 0) == 0)
+        Invoke("OpenDefaultStreeringWindow", 1.f, [this] { OpenDefaultStreeringWindow(); });
+    // 18. The driver stands beside the car; the person camera takes the start angles.
+    if (DriverOutSideBegin) {
+        V::OutOfCar = true;
+        V::car = nullptr;
+        if (V::driverPerson) {
+            V::driverPerson->transform().SetPosition(driverStartPos);
+            V::driverPerson->transform().SetEulerAngles({0, driverStartRot.y, 0});
+        }
+        Resume();
+    }
+    // 20.
+    HideReverseSing();
+    if (id == 56) {
+        ShowMessage("Sit into a car", true);
+        if (levelDatas.size() > size_t(oneLevelScript ? oneLevelScript->IndexInScene : 0)) {
+            auto& list = levelDatas[size_t(oneLevelScript ? oneLevelScript->IndexInScene : 0)].ObjectsForEnable;
+            if (list.size() > 1 && list[1]) list[1]->SetActive(true);
+            else engine::Log::Error("LevelScript: level 56 has no second object to switch on");
+        }
+    }
+    if (id == 89) LoadTowLoad();
+    if (root && root->ActionButton) root->ActionButton->SetActive(false);
+}
+
+void LevelScript::SetCarForLevel() {
+    auto* car = PlayerCar();
+    if (!car) return;
+    // 2. The gear selector: D when the level says P, else the level's position.
+    const int selector = StartGear == 1 ? 4 : StartGear;
+    if (auto* drivetrain = car->GetComponent<Drivetrain>()) {
+        drivetrain->automatic = true;
+        drivetrain->gear = selector == 2 ? drivetrain->firstReverse : selector == 3 ? drivetrain->neutral : drivetrain->first;
+    }
+    // 3.
+    auto* body = car->GetComponent<engine::Rigidbody>();
+    if (StopCarCompletly) {
+        if (body)
+            body->SetConstraints(engine::RigidbodyConstraints::FreezePositionX |
+                                 engine::RigidbodyConstraints::FreezePositionZ);
+        Invoke("NoConstraints", 1.f, [this] { NoConstraints(); });
+    } else if (body) {
+        body->SetConstraints(engine::RigidbodyConstraints::None);
+    }
+    if (body) {
+        body->SetVelocity({0, 0, 0});
+        body->SetAngularVelocity({0, 0, 0});
+    }
+    // 4.
+    toInitialPos();
+    // 5.
+    if (auto* drivetrain = car->GetComponent<Drivetrain>()) {
+        if (drivetrain->gearRatios.size() > 2 && drivetrain->gearRatios[2] < 10) drivetrain->gearRatios[2] = 4;
+        if (drivetrain->originalMaxPower > 0) drivetrain->externalMultiplier = drivetrain->maxPower / drivetrain->originalMaxPower;
+        // 6.
+        if (drivetrain->gear == drivetrain->firstReverse) {
+            V::CurrentCamIndex = 3;
+            if (carCamerasController) carCamerasController->SetCamera(3, &car->transform(), true);
+        }
+    }
+    if (V::Trailer)
+        if (auto* trailerBody = V::Trailer->GetComponent<engine::Rigidbody>())
+            trailerBody->SetConstraints(engine::RigidbodyConstraints::None);
+}
+
+void LevelScript::NoConstraints() {
+    if (auto* body = CarBody()) body->SetConstraints(engine::RigidbodyConstraints::None);
+}
+
+void LevelScript::SetParkingTriggerPos(engine::SceneObject& car) {
+    if (DoNotChangeCubes || !FR) return;
+    auto* datas = car.GetComponent<CarDatas>();
+    auto* box = datas && datas->collider ? dynamic_cast<engine::BoxCollider*>(datas->collider.get()) : nullptr;
+    if (!box) return;
+    const engine::Vec3 half = box->size() * 0.5f * box->transform().lossyScale();
+    const float e1 = std::min(std::abs(half.x), std::abs(half.z));
+    const float e2 = std::max(std::abs(half.x), std::abs(half.z));
+    const float y = FR->localPosition().y;
+    FR->SetLocalPosition({-e1, y, -e2});
+    if (FL) FL->SetLocalPosition({e1, y, -e2});
+    if (RR) RR->SetLocalPosition({-e1, y, e2});
+    if (RL) RL->SetLocalPosition({e1, y, e2});
+}
+
+void LevelScript::EnableSceneAndParking() {
+    auto* building = ParkingBuilding ? ParkingBuilding.get() : ParkingBuilding1.get();
+    if (building && OtherSceneBuildings) {
+        if (ShowPartsWhenStartPressed == 2) {
+            building->SetActive(true);
+            OtherSceneBuildings->SetActive(false);
+        } else if (ShowPartsWhenStartPressed == 1) {
+            building->SetActive(false);
+            OtherSceneBuildings->SetActive(true);
+        }
+    }
+    if (ShowPartsWhenStartPressed == 0 && OtherSceneBuildings) OtherSceneBuildings->SetActive(true);
+}

@@ -1,0 +1,481 @@
+#!/usr/bin/env python3
+"""Writes the parking levels from the table tools/levels/levels.txt:
+
+  data/resources/AllLevelOrder.json   the level list: entry k is level k (0..92),
+                                      43 the free-drive entry
+  data/scenes/levels/<scene>.json     one level scene per build index of the table
+  data/scenes/build.json              the level scenes' rows of the build table
+
+SceneForLoad is stored one below the build index: the scene controller adds 1 when
+it loads the list. Run it after editing the table; the content test checks the
+result against the level rules.
+"""
+import argparse
+import json
+import math
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+TABLE = ROOT / "tools" / "levels" / "levels.txt"
+LIST_LENGTH = 93
+FREE_DRIVE_ID = 43
+FREE_DRIVE_SCENE = 13
+
+# Build index -> (scene name, what the scene carries besides the common parts).
+SCENES = {
+    2: ("ParkingLevels", set()),
+    3: ("TrailerLevels", {"cargo"}),
+    4: ("CargoLevels", {"cargo"}),
+    5: ("DesertLevels", {"race"}),
+    6: ("YardLevelsSix", set()),
+    7: ("YardLevelsSeven", set()),
+    8: ("WorldLevels", {"world"}),
+    9: ("FollowLevel", {"follow"}),
+    10: ("LiftLevel", {"lift"}),
+    11: ("CityLevels", {"towload"}),
+    12: ("BuildingLevels", {"buildings"}),
+}
+
+HINTS = [
+    "Now bring the front in!",      # rear pair reached
+    "Now bring the rear in!",       # front pair reached
+    "Move a bit to the right!",     # left side reached
+    "Move a bit to the left!",      # right side reached
+    "Almost there, straighten up!",  # a diagonal or three corners
+]
+
+# The racing levels' paths: path 0 the player's lane, path 1 the rival's, points
+# every 2.5 m from z 1010 down the desert road (index 85 is the player's start line
+# side, 110 the rival's first point). The follow level's path 0 is a loop.
+RACE_X = (2427.0, 2431.197)
+RACE_POINTS = 240
+RIVAL_START = (2431.197, -0.58, 797.9724)
+FINISH_Z = 400.0
+
+
+# The settings menu's toggles: steering (group 1), quality (group 2), effects.
+SETTINGS_TOGGLES = [
+    ("Wheel", 1, True), ("Tilt", 1, False), ("Analog", 1, False), ("Arrows", 1, False),
+    ("Low Quality", 2, True), ("Normal Quality", 2, False), ("High Quality", 2, False),
+    ("Ambient Occlusion", 0, False), ("Motion Blur", 0, False), ("Anti Aliasing", 0, False),
+    ("Colour Filter", 0, False), ("Battery Saving", 0, False),
+]
+
+
+def read_table():
+    levels = {}
+    for n, line in enumerate(TABLE.read_text(encoding="utf-8").splitlines(), 1):
+        if not line.strip() or line.lstrip().startswith("#"):
+            continue
+        data, _, title = line.partition("|")
+        cols = data.split()
+        if len(cols) != 11:
+            raise SystemExit(f"{TABLE}:{n}: expected 11 columns before '|', found {len(cols)}")
+        lid, scene, car = int(cols[0]), int(cols[1]), int(cols[2])
+        sx, sz, syaw, tx, tz, tyaw, time = map(float, cols[3:10])
+        rules = {}
+        if cols[10] != "-":
+            for token in cols[10].split(","):
+                key, _, value = token.partition("=")
+                rules[key] = value
+        if lid in levels:
+            raise SystemExit(f"{TABLE}:{n}: level {lid} is listed twice")
+        if scene not in SCENES:
+            raise SystemExit(f"{TABLE}:{n}: level {lid}: scene {scene} is not one of {sorted(SCENES)}")
+        levels[lid] = dict(id=lid, scene=scene, car=car, start=(sx, sz, syaw), target=(tx, tz, tyaw),
+                           time=time, rules=rules, title=title.strip())
+    return levels
+
+
+def forward(yaw):
+    r = math.radians(yaw)
+    return math.sin(r), math.cos(r)
+
+
+def obj(name, position=None, rotation=None, components=None, children=None, active=None, tag=None, layer=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = [round(v, 4) for v in position]
+    if rotation is not None:
+        o["rotation"] = [round(v, 4) for v in rotation]
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def box(size, trigger=False, mesh=True, center=(0, 0, 0)):
+    comps = [{"type": "BoxCollider", "fields": {"size": list(size), "center": list(center), "isTrigger": trigger}}]
+    if mesh:
+        comps += [{"type": "MeshFilter", "fields": {"mesh": "Cube"}}, {"type": "MeshRenderer"}]
+    return comps
+
+
+def label(name, text="", active=None, children=None, extra=None):
+    comps = [{"type": "ui::Label", "fields": {"text": text}}] + (extra or [])
+    return obj(name, components=comps, active=active, children=children)
+
+
+def button(name, method, text=None, arg=None, component="LevelScript"):
+    call = {"target": "Main Camera", "component": component, "method": method}
+    if arg is not None:
+        call.update(arg)
+    kids = [label("Text", text)] if text else None
+    return obj(name, components=[{"type": "ui::Sprite", "fields": {"width": 200, "height": 80}},
+                                 {"type": "ui::Button", "fields": {"onClick": [call]}}], children=kids)
+
+
+def ui_root():
+    menus = [
+        obj("First", active=False, children=[button("Start", "StartLevel", "Start"),
+                                             button("Other Levels", "OpenOtherLevelsMenu", "Levels"),
+                                             button("Main Menu", "OpenMainMenu", "Menu")]),
+        obj("Driving", active=False, children=[button("Pause", "OpenPauseMenu", "II"),
+                                               button("Camera", "ChangeCam", "Cam")]),
+        obj("Pause", active=False, children=[button("Resume", "Resume", "Resume"),
+                                             button("Replay", "StartLevel", "Replay"),
+                                             button("Settings", "OpenSettingMenu", "Settings"),
+                                             button("Gearbox", "OpenSelectionManualShiftingMode", "Gearbox"),
+                                             button("Other Levels", "OpenOtherLevelsMenu", "Levels"),
+                                             button("Main Menu", "OpenMainMenu", "Menu"),
+                                             label("Loading Label")]),
+        obj("Settings", active=False, children=[button("Back", "Resume", "Back")] + [
+            obj(name, components=[{"type": "ui::Toggle", "fields": {"group": group, "value": value}}])
+            for name, group, value in SETTINGS_TOGGLES]),
+        obj("Level Done", active=False, components=[{"type": "ui::TweenPosition", "fields": {"duration": 0.5}}],
+            children=[label("Done Label"), label("Money Won", extra=[{"type": "ui::TweenScale"}]),
+                      button("Next", "NextLevel", "Next"), button("Replay", "StartLevel", "Replay"),
+                      button("Double Money", "DoubleMoneyButton", "x2"),
+                      button("Other Levels", "OpenOtherLevelsMenu", "Levels"),
+                      button("Main Menu", "OpenMainMenu", "Menu")]),
+        obj("Fail", active=False, components=[{"type": "ui::TweenPosition", "fields": {"duration": 0.5}}],
+            children=[label("Fail Label", extra=[{"type": "ui::Typewriter"}]),
+                      obj("Fail Items", children=[button("Replay", "StartLevel", "Replay"),
+                                                  button("Continue", "WatchAndContinue1", "Continue"),
+                                                  button("Other Levels", "OpenOtherLevelsMenu", "Levels"),
+                                                  button("Main Menu", "OpenMainMenu", "Menu")]),
+                      obj("Loading Video", active=False),
+                      button("Cancel Video", "CancelRewardVideo", "Cancel")]),
+        obj("Other Levels", active=False, children=[obj("Levels"), label("Progress", children=[obj("Mark")]),
+                                                    obj("Scroll", components=[{"type": "ui::ScrollBar"}]),
+                                                    button("Back", "Back", "Back")]),
+        obj("Loading", active=False),
+        obj("Gearbox", active=False, children=[
+            obj("Modes", children=[obj("Easy"), obj("Normal"), obj("Hard")]),
+            button("Easy", "SelectedManualShiftingModeEasy", "Easy"),
+            button("Normal", "SelectedManualShiftingModeNormal", "Normal"),
+            button("Hard", "SelectedManualShiftingModeHard", "Hard")]),
+        obj("Default Steering", active=False, children=[button("Close", "Resume", "OK")]),
+    ]
+    hud = [
+        obj("Top", children=[label("Label")]),
+        obj("Middle", active=False, children=[label("Label")]),
+        label("Time"),
+        obj("Distance", active=False, children=[label("Label")]),
+        label("Title"),
+        obj("Selector"),
+        obj("Action Button", active=False),
+        obj("Reward Video Button"),
+        obj("Reverse Sign", active=False),
+        obj("Dashboard"),
+    ]
+    fields = {
+        "SetWheelButton": "UI Root/Menus/Settings/Wheel", "SetTiltButton": "UI Root/Menus/Settings/Tilt",
+        "SetAnalogButton": "UI Root/Menus/Settings/Analog", "SetArowButton": "UI Root/Menus/Settings/Arrows",
+        "LQ_button": "UI Root/Menus/Settings/Low Quality", "NQ_button": "UI Root/Menus/Settings/Normal Quality",
+        "HQ_button": "UI Root/Menus/Settings/High Quality",
+        "AmbientOcclusionTogggle": "UI Root/Menus/Settings/Ambient Occlusion",
+        "MotionEffectToggle": "UI Root/Menus/Settings/Motion Blur",
+        "AntiAliasingToggle": "UI Root/Menus/Settings/Anti Aliasing",
+        "filterEffectTogle": "UI Root/Menus/Settings/Colour Filter",
+        "SaveBatteryModeToggle": "UI Root/Menus/Settings/Battery Saving",
+        "menus": [f"UI Root/Menus/{m['name']}" for m in menus],
+        "LabelTop": "UI Root/HUD/Top/Label", "LabelMiddle": "UI Root/HUD/Middle/Label",
+        "TimeLabel": "UI Root/HUD/Time", "DistanceLabel": "UI Root/HUD/Distance/Label",
+        "TitleLabel": "UI Root/HUD/Title", "SelectorParent": "UI Root/HUD/Selector",
+        "ActionButton": "UI Root/HUD/Action Button", "RewardVideoButton": "UI Root/HUD/Reward Video Button",
+        "ReverseSign": "UI Root/HUD/Reverse Sign",
+        "FailLabel": "UI Root/Menus/Fail/Fail Label", "levelFailShowItems": "UI Root/Menus/Fail/Fail Items",
+        "LoadingRewardVideo": "UI Root/Menus/Fail/Loading Video",
+        "CancelShowRewardButton": "UI Root/Menus/Fail/Cancel Video",
+        "DoneLabel": "UI Root/Menus/Level Done/Done Label",
+        "MoneyWonLevelLabel": "UI Root/Menus/Level Done/Money Won",
+        "DoubleMoneyButton": "UI Root/Menus/Level Done/Double Money",
+        "PauseLoadingLabel": "UI Root/Menus/Pause/Loading Label",
+        "parentForLevels": "UI Root/Menus/Other Levels/Levels",
+        "overAllProgress": "UI Root/Menus/Other Levels/Progress",
+        "racingScrollBar": "UI Root/Menus/Other Levels/Scroll",
+        "ManualModeSprites": ["UI Root/Menus/Gearbox/Modes/Easy", "UI Root/Menus/Gearbox/Modes/Normal",
+                              "UI Root/Menus/Gearbox/Modes/Hard"],
+    }
+    return obj("UI Root", components=[{"type": "ui::Root"}, {"type": "MenuLevelParent", "fields": fields}],
+               children=[obj("Menus", children=menus), obj("HUD", children=hud),
+                         label("Message", active=False, extra=[{"type": "ui::Typewriter"}])])
+
+
+def level_record(lv, props_path, scene_kind):
+    sx, sz, syaw = lv["start"]
+    tx, tz, tyaw = lv["target"]
+    rules = lv["rules"]
+    fx, fz = forward(tyaw)
+    rec = {
+        "carId": lv["car"],
+        "initialCamPos": [tx - 12 * fx + 6, 9, tz - 12 * fz],
+        "initialCamRot": [30, tyaw, 0],
+        "carInitialPos": [sx, 0.6 if lv["id"] not in (57, 58, 59, 60) else -0.2, sz],
+        "carInitRot": [0, syaw, 0],
+        "levelTime": lv["time"],
+        # The corner-cube parent faces away from the parked car's nose.
+        "parkingTriggerParentPos": [tx, 0, tz],
+        "parkingTriggerParentRot": [0, (tyaw + 180) % 360, 0],
+        "messages": HINTS + ["", ""],
+        "ObjectsForEnable": [props_path],
+        "cameraDatas": [{"distance": 0, "height": 0, "pitchAngleOffset": 0, "YawAngle": 0, "SmoothFollowAdd": 0}
+                        for _ in range(6)],
+    }
+    if "reverse" in rules:
+        rec["isReverseParking"] = True
+        rec["AngleMeasurePoint"] = props_path + "/Angle Point"
+    if "fixedcam" in rules:
+        rec["HasFixedCam"] = True
+        rec["ChangeCamToFixed"] = True
+        rec["FixedCamPos"] = [tx + 10, 6, tz]
+    if "nostop" in rules:
+        rec["CheckForStop"] = False
+    if "gear" in rules:
+        rec["StartGear"] = int(rules["gear"])
+    if "onfoot" in rules:
+        rec["DriverOutSideBegin"] = True
+        rec["driverStartPos"] = [sx + 3, 0.1, sz]
+        rec["driverStartRot"] = [10, syaw, 0]
+    if "freeze" in rules:
+        rec["StopCarCompletly"] = True
+    if "cam" in rules:
+        rec["IntitialCamIndex"] = int(rules["cam"])
+    if "building" in rules:
+        rec["ParkingToUse"] = int(rules["building"])
+        rec["ShowPartsWhenStartPressed"] = 2
+        rec["EnabelParkingSenceStart"] = True
+    else:
+        rec["ParkingToUse"] = 0
+        rec["ShowPartsWhenStartPressed"] = 0
+    if "targetpos" in rules:
+        rec["SetCarTargetPos"] = True
+        rec["SetCarTargetRot"] = True
+        rec["carTargetPos"] = [tx, 0.6, tz]
+        rec["carTargetRot"] = [0, tyaw, 0]
+    if "trailer" in rules:
+        rec["WithTrailer"] = True
+    elif "load-trailer" in rules:
+        rec["WithTrailer"] = False
+        rec["LoadTrailer"] = True
+    else:
+        rec["WithTrailer"] = False
+    if lv["id"] == 56:
+        # The second object to switch on is the sign at the car the driver walks to.
+        rec["ObjectsForEnable"] = [props_path, props_path + "/Sit Sign"]
+    if scene_kind & {"race", "follow"} and lv["id"] in (42, 57, 58, 59, 60):
+        rec["fieldOfView"] = 0
+    return rec
+
+
+def props_for(lv):
+    """The level's own scene objects: parked obstacles beside the bay, the reverse
+    angle point, the level-56 sign and the fixed-camera zone."""
+    tx, tz, tyaw = lv["target"]
+    fx, fz = forward(tyaw)
+    rx, rz = fz, -fx  # right of the parked car
+    kids = []
+    for k in range(int(lv["rules"].get("props", 0))):
+        side = 1 if k % 2 == 0 else -1
+        row = k // 2
+        px = tx + side * 3.2 * rx + row * 6 * fx
+        pz = tz + side * 3.2 * rz + row * 6 * fz
+        kids.append(obj(f"Parked {k + 1}", position=[px, 0.75, pz], rotation=[0, tyaw, 0],
+                        components=box([1.9, 1.5, 4.5])))
+    if "reverse" in lv["rules"]:
+        kids.append(obj("Angle Point", position=[tx + 10 * fx, 0, tz + 10 * fz]))
+    if lv["id"] == 56:
+        kids.append(obj("Sit Sign", active=False))
+    if "fixedcam" in lv["rules"]:
+        kids.append(obj("hasFixedCam", position=[tx, 1, tz], components=box([12, 3, 14], trigger=True, mesh=False)))
+    return obj(f"Level {lv['id']}", active=False, children=kids)
+
+
+def race_paths():
+    paths = []
+    for x in RACE_X:
+        paths.append([[x, 0, 1010 - 2.5 * i] for i in range(RACE_POINTS)])
+    return paths
+
+
+def scene_document(index, levels):
+    name, kind = SCENES[index]
+    props = [props_for(lv) for lv in levels]
+    records = [level_record(lv, f"World/Levels/Level {lv['id']}", kind) for lv in levels]
+    first = levels[0]
+    camera_components = [
+        {"type": "Camera", "fields": {"farClipPlane": 400}},
+        {"type": "MainController", "fields": {"MessageLabel": "UI Root/Message", "directionalLight": "Sun"}},
+        {"type": "CarCameras"},
+        {"type": "CarCamerasController"},
+        {"type": "FPSDisplay2"},
+        {"type": "LevelSceneControl", "fields": {"highQualityObjects": ["World/Detailed Props"],
+                                                  "lowQualityObjects": ["World/Plain Props"]}},
+    ]
+    level_fields = {
+        "levelDatas": records,
+        "ParkingLights": "World/Parking Lights",
+        "carCamerasController": "Main Camera",
+        "ParkingTriggersParent": "World/Parking Cubes",
+        "FL": "World/Parking Cubes/FLeft", "FR": "World/Parking Cubes/FRight",
+        "RL": "World/Parking Cubes/RLeft", "RR": "World/Parking Cubes/RRight",
+        "Arrow": "World/Arrow", "ParkHere3DText": "World/Parking Cubes/Park Here",
+        "CamChangeButton": "UI Root/Menus/Driving/Camera",
+        # Opened straight from the editor: the scene's first level.
+        "IndexToLoad": 0, "SceneForLoad": index, "levelID": first["id"],
+    }
+    world = [
+        obj("Ground", position=[0, -1.5 if "race" in kind else -0.5, 0], components=box([3000, 1, 3000] if "race" not in kind else [6000, 1, 6000])),
+        obj("Parking Lights"), obj("Detailed Props"), obj("Plain Props"),
+        obj("Parking Cubes", children=[
+            obj(n, position=[0, 0.5, 0], layer=2, components=box([0.6, 2, 0.6], trigger=True, mesh=False))
+            for n in ("FLeft", "FRight", "RLeft", "RRight")] + [obj("Park Here", components=[{"type": "TextMesh"}])]),
+        obj("Arrow", active=False),
+        obj("Levels", children=props),
+    ]
+    for edge, (pos, size) in {"North": ([0, 2, 150], [300, 4, 1]), "South": ([0, 2, -150], [300, 4, 1]),
+                              "East": ([150, 2, 0], [1, 4, 300]), "West": ([-150, 2, 0], [1, 4, 300])}.items():
+        if "race" not in kind:
+            world.append(obj(f"Edge {edge}", tag="restrict", position=pos, components=box(size, trigger=True, mesh=False)))
+    if "buildings" in kind:
+        level_fields.update({"ParkingBuilding1": "World/Parking Building 1", "ParkingBuilding2": "World/Parking Building 2",
+                             "Entrance1": "World/Entrance 1", "Entrance2": "World/Entrance 2",
+                             "OtherSceneBuildings": "World/Other Buildings"})
+        world += [obj("Parking Building 1", active=False), obj("Parking Building 2", active=False),
+                  obj("Entrance 1"), obj("Entrance 2"), obj("Other Buildings")]
+    objects = [
+        obj("StaticData", components=[{"type": "SetStaticData"}]),
+        obj("Main Camera", tag="MainCamera", position=[0, 3, -8],
+            components=camera_components + [{"type": "LevelScript", "fields": level_fields}]),
+        ui_root(),
+        obj("Sun", rotation=[50, -30, 0], components=[{"type": "Light", "fields": {"shadows": 2}}]),
+        obj("World", children=world),
+    ]
+    if "cargo" in kind:
+        objects.append(cargo_controller())
+    if "race" in kind or "follow" in kind:
+        paths = race_paths() if "race" in kind else [follow_path()]
+        objects.append(obj("Targets", components=[{"type": "TargetControll", "fields": {"targets1V3": paths}}]))
+    if "race" in kind:
+        objects.append(race_objects())
+    if "follow" in kind:
+        objects.append(obj("Red Car Start", position=[0, 0.6, 12]))
+    if "world" in kind:
+        objects[1]["components"].append({"type": "SceneControl"})
+    if "towload" in kind:
+        level_fields["towLoad"] = "Tow Load"
+        objects[1]["components"][5]["fields"]["CarTowLoad"] = "Tow Load"
+        objects.append(obj("Tow Load", active=False, position=[0, 0.8, -30],
+                           components=[{"type": "Rigidbody", "fields": {"mass": 1200, "isKinematic": True}}] +
+                           box([1.8, 1.4, 4.2])))
+    return {"objects": objects}
+
+
+def follow_path():
+    # A wide loop ahead of the start: 40 points on a 40 m circle.
+    return [[40 * math.sin(2 * math.pi * i / 40), 0, 12 + 40 - 40 * math.cos(2 * math.pi * i / 40)] for i in range(40)]
+
+
+def race_objects():
+    z_stop = RIVAL_START[2] - 15
+    line = [{"type": "RaceLine"}]
+    kids = [obj("Stop Player", position=[RACE_X[0], 0, z_stop], components=box([3, 4, 1], trigger=True, mesh=False) + line),
+            obj("Stop Rival", position=[RACE_X[1], 0, z_stop], components=box([3, 4, 1], trigger=True, mesh=False)),
+            obj("Finish", position=[(RACE_X[0] + RACE_X[1]) / 2, 0, FINISH_Z],
+                components=box([12, 4, 1], trigger=True, mesh=False) + line)]
+    kids[0]["name"] = kids[1]["name"] = "stop"
+    return obj("Race", children=kids, components=[{"type": "TreeControll"}])
+
+
+def cargo_controller():
+    groups = []
+    for g in range(3):
+        pieces = [obj(f"Box {p + 1}", layer=15, position=[(p % 2) * 0.5 - 0.25, 0.3 + (p // 2) * 0.45, 0],
+                      components=[{"type": "Rigidbody", "fields": {"mass": 20}}, {"type": "LoadTriger"}] +
+                      box([0.4, 0.4, 0.4]))
+                  for p in range(4)]
+        groups.append(obj(f"Group {g}", active=False, children=pieces))
+    fields = {
+        "loads": [{"childs": [f"Cargo/Group {g}/Box {p + 1}" for p in range(4)]} for g in range(3)],
+        "parentsOfLoads": [f"Cargo/Group {g}" for g in range(3)],
+        "parentPostionsInital": [[0, 1.2, -0.8], [0, 1.2, -0.8], [0, 1.4, 0]],
+        "eulerInitial": [[0, 0, 0]] * 3,
+    }
+    return obj("Cargo", components=[{"type": "LoadControl", "fields": fields}], children=groups)
+
+
+def level_list(levels):
+    entries = []
+    for lid in range(LIST_LENGTH):
+        if lid == FREE_DRIVE_ID:
+            entries.append({"id": lid, "SceneForLoad": FREE_DRIVE_SCENE - 1, "IndexInScene": 0,
+                            "Title": "Free Drive", "image": "levels/freedrive"})
+            continue
+        lv = levels.get(lid)
+        if lv is None:
+            raise SystemExit(f"level {lid} has no line in {TABLE}")
+        entries.append({"id": lid, "SceneForLoad": lv["scene"] - 1, "IndexInScene": lv["index"],
+                        "Title": lv["title"], "image": f"levels/level{lid}"})
+    return entries
+
+
+def write_json(path, doc):
+    """One line per top-level object, so that a change shows as the objects it touched."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    lines = ",\n".join("    " + json.dumps(o) for o in doc["objects"])
+    path.write_text('{\n  "objects": [\n' + lines + "\n  ]\n}\n", encoding="utf-8")
+
+
+def main():
+    argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
+    levels = read_table()
+    by_scene = {}
+    for lid in sorted(levels):
+        lv = levels[lid]
+        lv["index"] = len(by_scene.setdefault(lv["scene"], []))
+        by_scene[lv["scene"]].append(lv)
+
+    entries = level_list(levels)
+    out = ROOT / "data" / "resources" / "AllLevelOrder.json"
+    with open(out, "w", encoding="utf-8") as f:
+        f.write('{\n  "name": "AllLevelOrder",\n')
+        f.write('  "components": [{"type": "AllLevelOrder", "fields": {"LevelsDatas": [\n')
+        f.write(",\n".join("    " + json.dumps(e) for e in entries))
+        f.write("\n  ]}}]\n}\n")
+
+    for index, group in sorted(by_scene.items()):
+        write_json(ROOT / "data" / "scenes" / "levels" / f"{SCENES[index][0]}.json", scene_document(index, group))
+
+    build_path = ROOT / "data" / "scenes" / "build.json"
+    build = json.loads(build_path.read_text(encoding="utf-8"))
+    level_indices = set(SCENES)
+    rows = [r for r in build["scenes"] if r["index"] not in level_indices]
+    rows += [{"index": i, "name": SCENES[i][0], "file": f"scenes/levels/{SCENES[i][0]}.json"} for i in sorted(by_scene)]
+    rows.sort(key=lambda r: r["index"])
+    with open(build_path, "w", encoding="utf-8") as f:
+        f.write('{\n  "scenes": [\n')
+        f.write(",\n".join("    " + json.dumps(r) for r in rows))
+        f.write("\n  ]\n}\n")
+    print(f"{len(entries)} list entries, {len(by_scene)} level scenes")
+
+
+if __name__ == "__main__":
+    main()
