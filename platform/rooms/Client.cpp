@@ -233,16 +233,22 @@ void Client::receive(uint8_t channel, bool reliable, std::span<const uint8_t> da
     dispatch(data);
 }
 
-void Client::sendOn(uint8_t channel, bool reliable) {
-    if (!host_ || peer_ == kNoPeer) return;
+bool Client::sendOn(uint8_t channel, bool reliable) {
+    if (!host_ || peer_ == kNoPeer) return false;
+    // The transport would drop it without a word; refuse it here instead.
+    if (out_.size() > kMaxMessageBytes) {
+        engine::Log::Warning("rooms: refused to send a message of ", out_.size(), " bytes (at most ", kMaxMessageBytes, ")");
+        return false;
+    }
     if (outFaults_.active()) {
         outFaults_.push(NowMs(), channel, reliable, out_);
-        return;
+        return true;
     }
     host_->send(peer_, channel, out_, reliable ? Delivery::Reliable : Delivery::Sequenced);
+    return true;
 }
 
-void Client::sendControl() { sendOn(kChannelReliable, true); }
+bool Client::sendControl() { return sendOn(kChannelReliable, true); }
 
 // ---------------------------------------------------------------- lobby and rooms
 
@@ -259,7 +265,7 @@ bool Client::createRoom(const std::string& name, const RoomOptions& options) {
     ByteWriter w(out_);
     out_.clear();
     Encode(w, m);
-    sendControl();
+    if (!sendControl()) return false;
     state_ = ClientState::Joining;
     return true;
 }
@@ -269,7 +275,7 @@ bool Client::joinRoom(const std::string& name) {
     ByteWriter w(out_);
     out_.clear();
     Encode(w, JoinRoomMsg{name});
-    sendControl();
+    if (!sendControl()) return false;
     state_ = ClientState::Joining;
     return true;
 }
@@ -279,7 +285,7 @@ bool Client::joinRandomRoom(const PropertyList& expected, uint8_t expectedMaxPla
     ByteWriter w(out_);
     out_.clear();
     Encode(w, JoinRandomMsg{expected, expectedMaxPlayers});
-    sendControl();
+    if (!sendControl()) return false;
     state_ = ClientState::Joining;
     return true;
 }
@@ -307,8 +313,7 @@ bool Client::sendRoomOptions(uint8_t fields, uint8_t maxPlayers, bool visible, c
     ByteWriter w(out_);
     out_.clear();
     Encode(w, SetRoomOptionsMsg{fields, maxPlayers, visible, props});
-    sendControl();
-    return true;
+    return sendControl();
 }
 
 bool Client::setMaxPlayers(uint8_t maxPlayers) {
@@ -446,8 +451,7 @@ bool Client::requestOwnership(uint32_t viewId) {
     ByteWriter w(out_);
     out_.clear();
     EncodeViewId(w, MsgType::RequestOwnership, viewId);
-    sendControl();
-    return true;
+    return sendControl();
 }
 
 bool Client::setOwnershipOption(uint32_t viewId, OwnershipOption option) {
@@ -458,8 +462,7 @@ bool Client::setOwnershipOption(uint32_t viewId, OwnershipOption option) {
     ByteWriter w(out_);
     out_.clear();
     Encode(w, SetViewOptionMsg{viewId, option});
-    sendControl();
-    return true;
+    return sendControl();
 }
 
 bool Client::setSynchronization(uint32_t viewId, SyncMode mode) {
@@ -493,7 +496,7 @@ bool Client::remoteCall(uint32_t viewId, const std::string& method, const Object
     ByteWriter w(out_);
     out_.clear();
     Encode(w, RemoteCallMsg{viewId, method, encoded});
-    sendControl();
+    if (!sendControl()) return false;
     ++stats_.remoteCallsSent;
     return true;
 }

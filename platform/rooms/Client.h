@@ -98,8 +98,9 @@ private:
     void handleStreams(std::span<const uint8_t> p);
     void handleFailed(std::span<const uint8_t> p);
     void lostConnection(DisconnectReason reason);
-    void sendControl();
-    void sendOn(uint8_t channel, bool reliable);
+    // False when the message is over the largest one the transport carries.
+    bool sendControl();
+    bool sendOn(uint8_t channel, bool reliable);
     void tickStreams(uint64_t nowMs);
     void clearRoom();
     ViewEntry* entry(uint32_t viewId);

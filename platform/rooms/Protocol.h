@@ -35,6 +35,9 @@ constexpr size_t kMaxProperties = 16;
 constexpr size_t kMaxFriendIds = 100;
 constexpr size_t kMaxRoomListEntries = 500;
 constexpr size_t kMaxStreamEntries = 256;
+// The largest message either side sends: ENet refuses larger packets, so a
+// bigger message would be lost without a word. Senders refuse or trim instead.
+constexpr size_t kMaxMessageBytes = 64 * 1024;
 
 // Why a connection ended. Carried in ENet's disconnect data; 0 means the link
 // timed out without a word.

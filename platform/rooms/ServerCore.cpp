@@ -26,6 +26,7 @@ struct ServerCore::Room {
     int32_t master = 0;
     std::vector<Session*> members; // ascending actor numbers
     std::unordered_map<uint32_t, View> views;
+    size_t cacheBytes = 0; // the views' share of the message that brings a joiner in
 };
 
 struct ServerCore::Pool {
@@ -47,6 +48,7 @@ struct ServerCore::Session {
     Room* room = nullptr;
     int32_t actor = 0;
     TokenBucket remoteCalls, remoteCallBytes, instantiations, friendLookups, patience;
+    TokenBucket nickChanges, roomChanges, streamBatches, streamBytes;
 };
 
 namespace {
@@ -71,6 +73,17 @@ bool Listed(const std::vector<std::string>& keys, const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
+// At least the bytes a cached object adds to the join message: its fixed
+// fields (ids, pose, option, lengths) and its names and spawn data.
+size_t CachedBytes(const ObjectInfo& info) { return 64 + info.prefab.size() + info.spawnData.size(); }
+
+// At least the bytes a lobby list entry takes.
+size_t ListedBytes(const RoomListEntry& e) {
+    size_t n = 8 + e.name.size();
+    for (auto& kv : e.props) n += 8 + kv.first.size();
+    return n;
+}
+
 } // namespace
 
 ServerCore::ServerCore(ServerSettings settings, ServerTransport& transport)
@@ -90,6 +103,10 @@ void ServerCore::onConnect(PeerId peer, uint64_t nowMs) {
     s->instantiations = TokenBucket(settings_.instantiations, nowMs);
     s->friendLookups = TokenBucket(settings_.friendLookups, nowMs);
     s->patience = TokenBucket(settings_.patience, nowMs);
+    s->nickChanges = TokenBucket(settings_.nickChanges, nowMs);
+    s->roomChanges = TokenBucket(settings_.roomChanges, nowMs);
+    s->streamBatches = TokenBucket(settings_.streamBatches, nowMs);
+    s->streamBytes = TokenBucket(settings_.streamBytes, nowMs);
     sessions_[peer] = std::move(s);
 }
 
@@ -247,6 +264,11 @@ void ServerCore::handleSetNick(Session& s, std::span<const uint8_t> p) {
         strike(s);
         return;
     }
+    if (!s.nickChanges.take(now_)) {
+        ++counters_.throttled;
+        strike(s);
+        return;
+    }
     s.nick = NormaliseNick(m.nick, settings_.maxNickCodePoints, settings_.fallbackNick);
     {
         ByteWriter w(begin());
@@ -314,6 +336,7 @@ void ServerCore::handleCreateRoom(Session& s, std::span<const uint8_t> p) {
         strike(s);
         return;
     }
+    if (!s.roomChanges.take(now_)) return throttleRoomChange(s, Operation::CreateRoom);
     if (s.room) return fail(s, Operation::CreateRoom, FailCode::AlreadyInRoom);
     if (s.pool->rooms.count(m.name)) return fail(s, Operation::CreateRoom, FailCode::NameTaken);
     if (!propertiesAllowed(m.props)) return fail(s, Operation::CreateRoom, FailCode::InvalidProperties);
@@ -338,6 +361,7 @@ void ServerCore::handleJoinRoom(Session& s, std::span<const uint8_t> p) {
         strike(s);
         return;
     }
+    if (!s.roomChanges.take(now_)) return throttleRoomChange(s, Operation::JoinRoom);
     if (s.room) return fail(s, Operation::JoinRoom, FailCode::AlreadyInRoom);
     auto it = s.pool->rooms.find(m.name);
     if (it == s.pool->rooms.end()) return fail(s, Operation::JoinRoom, FailCode::NotFound);
@@ -353,6 +377,7 @@ void ServerCore::handleJoinRandom(Session& s, std::span<const uint8_t> p) {
         strike(s);
         return;
     }
+    if (!s.roomChanges.take(now_)) return throttleRoomChange(s, Operation::JoinRandom);
     if (s.room) return fail(s, Operation::JoinRandom, FailCode::AlreadyInRoom);
     for (Room* room : s.pool->order) {
         if (!room->visible || room->members.size() >= room->maxPlayers) continue;
@@ -406,8 +431,15 @@ void ServerCore::handleLeaveRoom(Session& s, std::span<const uint8_t> p) {
         strike(s);
         return;
     }
+    if (!s.roomChanges.take(now_)) return throttleRoomChange(s, Operation::LeaveRoom);
     if (!s.room) return fail(s, Operation::LeaveRoom, FailCode::NotInRoom);
     leaveRoom(s, true);
+}
+
+void ServerCore::throttleRoomChange(Session& s, Operation op) {
+    ++counters_.throttled;
+    fail(s, op, FailCode::Throttled);
+    strike(s);
 }
 
 void ServerCore::leaveRoom(Session& s, bool tellLeaver) {
@@ -440,8 +472,14 @@ void ServerCore::leaveRoom(Session& s, bool tellLeaver) {
     }
     // The leaver's objects go with it; objects it had taken over go back to
     // their creator (room objects to the master).
-    for (auto it = room.views.begin(); it != room.views.end();)
-        it = it->second.info.creator == leaver ? room.views.erase(it) : std::next(it);
+    for (auto it = room.views.begin(); it != room.views.end();) {
+        if (it->second.info.creator != leaver) {
+            ++it;
+            continue;
+        }
+        room.cacheBytes -= CachedBytes(it->second.info);
+        it = room.views.erase(it);
+    }
     std::vector<View*> moved;
     for (auto& [id, v] : room.views)
         if (v.info.owner == leaver) moved.push_back(&v);
@@ -493,7 +531,9 @@ void ServerCore::handleSetRoomOptions(Session& s, std::span<const uint8_t> p) {
 void ServerCore::markListDirty(Pool& pool) { pool.listDirty = true; }
 
 void ServerCore::pushRoomList(Pool& pool, Session* only) {
+    // The first public rooms, as many as fit in one message.
     std::vector<RoomListEntry> list;
+    size_t bytes = 16;
     for (Room* room : pool.order) {
         if (!room->visible) continue; // only public rooms are listed
         if (list.size() >= kMaxRoomListEntries) break;
@@ -503,6 +543,8 @@ void ServerCore::pushRoomList(Pool& pool, Session* only) {
         e.maxPlayers = room->maxPlayers;
         for (auto& kv : room->props)
             if (Listed(room->lobbyProps, kv.first)) e.props.push_back(kv);
+        bytes += ListedBytes(e);
+        if (bytes > kMaxMessageBytes) break;
         list.push_back(std::move(e));
     }
     ByteWriter w(begin());
@@ -597,6 +639,10 @@ void ServerCore::handleInstantiate(Session& s, std::span<const uint8_t> p) {
     if (room.views.count(m.viewId)) return fail(s, Operation::Instantiate, FailCode::InUse, m.viewId);
     size_t limit = m.roomObject ? settings_.maxRoomObjects : settings_.maxObjectsPerActor;
     if (objectsOf(room, creator) >= limit) return fail(s, Operation::Instantiate, FailCode::LimitReached, m.viewId);
+    size_t bytes = 64 + m.prefab.size() + m.spawnData.size();
+    if (room.cacheBytes + bytes > settings_.maxRoomCacheBytes)
+        return fail(s, Operation::Instantiate, FailCode::LimitReached, m.viewId);
+    room.cacheBytes += bytes;
 
     View& v = room.views[m.viewId];
     v.seq = nextViewSeq_++;
@@ -627,6 +673,7 @@ void ServerCore::handleDestroy(Session& s, std::span<const uint8_t> p) {
     int32_t creator = it->second.info.creator;
     bool allowed = creator == s.actor || (creator == 0 && room.master == s.actor);
     if (!allowed) return fail(s, Operation::Destroy, FailCode::NotOwner, viewId);
+    room.cacheBytes -= CachedBytes(it->second.info);
     room.views.erase(it);
     ByteWriter w(begin());
     EncodeViewId(w, MsgType::Destroyed, viewId);
@@ -728,6 +775,11 @@ void ServerCore::handleStreams(Session& s, std::span<const uint8_t> p, bool reli
     StreamBatchReader reader;
     if (!reader.open(p) || (reader.type() == MsgType::StreamReliable) != reliable) {
         ++counters_.malformed;
+        strike(s);
+        return;
+    }
+    if (!s.streamBatches.take(now_) || !s.streamBytes.take(now_, double(p.size()))) {
+        ++counters_.throttled;
         strike(s);
         return;
     }

@@ -76,6 +76,7 @@ private:
     void leavePool(Session& s);
     void enterRoom(Session& s, Room& room);
     void leaveRoom(Session& s, bool tellLeaver);
+    void throttleRoomChange(Session& s, Operation op);
     void removeRoom(Room& room);
     bool propertiesAllowed(const PropertyList& props) const;
     bool prefabAllowed(const std::string& prefab) const;

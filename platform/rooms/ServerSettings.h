@@ -59,6 +59,9 @@ struct ServerSettings {
     // which prefab names (empty: any; "car*" matches every name starting "car").
     size_t maxObjectsPerActor = 32;
     size_t maxRoomObjects = 256;
+    // The objects a room keeps for later joiners, in encoded bytes, so that the
+    // message that brings a joiner into the room always fits in one packet.
+    size_t maxRoomCacheBytes = 40 * 1024;
     std::vector<std::string> allowedPrefabs;
 
     // Remote calls: allowed methods (empty: any) and the largest argument array.
@@ -72,6 +75,10 @@ struct ServerSettings {
     RateLimit remoteCallBytes{16 * 1024, 64 * 1024};
     RateLimit instantiations{4, 16};
     RateLimit friendLookups{0.5, 3};
+    RateLimit nickChanges{1, 5};
+    RateLimit roomChanges{2, 10};              // creating, joining and leaving rooms
+    RateLimit streamBatches{60, 120};          // stream messages, reliable or not
+    RateLimit streamBytes{48 * 1024, 128 * 1024};
     RateLimit patience{2, 40};
 };
 

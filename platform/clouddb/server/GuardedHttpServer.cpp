@@ -110,12 +110,13 @@ void AnswerBusy(int sock) {
     std::string reply = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: " +
                         std::to_string(body.size()) + "\r\nRetry-After: 1\r\nConnection: close\r\n\r\n" + body;
     (void)send(sock, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    // What the client already sent is read and dropped, so that closing does
-    // not reset the connection before the reply is read.
+    // What the client sent (or sends within a few milliseconds) is read and
+    // dropped, so that closing does not reset the connection before the reply
+    // is read; a busy server waits no longer than that for it.
     shutdown(sock, SHUT_WR);
     char sink[4096];
-    for (int i = 0; i < 16 && recv(sock, sink, sizeof(sink), MSG_DONTWAIT) > 0; ++i) {
-    }
+    for (int i = 0; i < 16 && WaitFor(sock, POLLIN, std::chrono::milliseconds(5)); ++i)
+        if (recv(sock, sink, sizeof(sink), MSG_DONTWAIT) <= 0) break;
 }
 
 void Close(int sock) {

@@ -221,7 +221,7 @@ TEST(CloudAttacks, AConnectionThatFindsTheServerFullIsAnsweredBusy) {
     for (const char* host : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
         slow.push_back(std::make_unique<RawConnection>(s.Port(), host));
         ASSERT_TRUE(slow.back()->Connected());
-        slow.back()->Send("GET /v1/auth/user HTTP/1.1\r\n");
+        if (slow.size() < 4) slow.back()->Send("GET /v1/auth/user HTTP/1.1\r\n");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     int busy = 0;
