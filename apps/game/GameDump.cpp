@@ -6,7 +6,10 @@
 #include "engine/scene/JsonFields.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scenes.h"
+#include "game/core/V.h"
 #include "game/core/V_Fields.h"
+#include "game/driving/Axles.h"
+#include "game/driving/Drivetrain.h"
 
 using nlohmann::json;
 
@@ -43,5 +46,21 @@ json DumpGameState() {
     engine::JsonFieldWriter writer;
     VFields(writer);
     doc["V"] = writer.result();
+    // The player's car as its engine and chassis stand (what tuning changes).
+    if (engine::SceneObject* car = V::car.get()) {
+        json c = {{"path", car->Path()}, {"carId", V::carId}};
+        if (auto* body = car->GetComponent<engine::Rigidbody>()) c["mass"] = body->mass();
+        if (auto* d = car->GetComponent<Drivetrain>()) {
+            engine::JsonFieldWriter w;
+            d->Fields(w);
+            c["Drivetrain"] = w.result();
+        }
+        if (auto* a = car->GetComponent<Axles>()) {
+            engine::JsonFieldWriter w;
+            a->Fields(w);
+            c["Axles"] = w.result();
+        }
+        doc["car"] = std::move(c);
+    }
     return doc;
 }

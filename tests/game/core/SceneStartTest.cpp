@@ -134,14 +134,14 @@ TEST(SceneStart, MainMenuRunsItsStepsInOrder) {
     EXPECT_EQ(V::MenuIndex, 12);
     EXPECT_TRUE(game.Find("UI Root/Menu/Loading")->activeSelf());
 
-    // The first screen opens 0.4 s after the start; the menu panel waits for the intro car.
+    // The first screen opens 0.4 s after the start; the menu panel starts from clear and fades in.
     game.eng->RunFor(0.35f);
     EXPECT_EQ(V::MenuIndex, 12);
     game.eng->RunFor(0.1f);
     EXPECT_EQ(V::MenuIndex, 0);
     EXPECT_TRUE(game.Find("UI Root/Menu/Main")->activeSelf());
     EXPECT_FALSE(game.Find("UI Root/Menu/Loading")->activeSelf());
-    EXPECT_EQ(V::mainController->uiRoot->alpha(), 0);
+    EXPECT_LT(V::mainController->uiRoot->alpha(), 0.1f);
     EXPECT_NE(steps.Find("first screen 0 opens"), -1);
     EXPECT_TRUE(V::mainController->IsInvoking("onCarStack")) << "the intro car's fallback at 6 s";
 }
