@@ -4,6 +4,8 @@
 
 #include "CarFixture.h"
 #include "TestEngine.h"
+#include "engine/core/ComponentRegistry.h"
+#include "game/driving/CarController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
@@ -89,9 +91,17 @@ TEST(CarDatasStart, TrafficCarAsksForTheAiDriver) {
     auto* car = engine::Instantiate(*resources.Load("car13"));
     eng->Step(1);
     auto* dynamics = car->GetComponent<CarDynamics>();
-    // Until the AI driver exists the body keeps its controller and says so.
-    EXPECT_TRUE(dynamics->controller == CarDynamics::Controller::mouse ||
-                trace.log().Contains("no MouseCarController for car13(Clone)"));
+    if (engine::ComponentRegistry::Instance().Find("MouseCarController")) {
+        // With the AI driver in the build it drives the car.
+        EXPECT_EQ(dynamics->controller, CarDynamics::Controller::mouse);
+        ASSERT_TRUE(dynamics->carController);
+        EXPECT_EQ(dynamics->carController.get(), dynamics->mouseCarcontroller.get());
+    } else {
+        // Without it the body keeps the controller it had and says why.
+        EXPECT_NE(dynamics->controller, CarDynamics::Controller::mouse);
+        EXPECT_FALSE(dynamics->mouseCarcontroller);
+        EXPECT_TRUE(trace.log().Contains("no MouseCarController for car13(Clone)"));
+    }
 }
 
 TEST(CarDatasStart, LaneTrackingRunsInFreeDriveAndRacingLevelsOnly) {

@@ -48,7 +48,8 @@ TEST(CarProperties, StockQueryKeepsTheRowAndTunedQueryTheStore) {
     PlayerDatas::SetCarProperties(car, 13, false);
     EXPECT_FLOAT_EQ(d.maxPower, 240);
     EXPECT_FLOAT_EQ(d.maxRPM, 8000);
-    EXPECT_FLOAT_EQ(d.externalMultiplier, d.maxPower / d.originalMaxPower);
+    // The engine curve is still the model's (210 hp) until the car starts: inertia scaled by 240 / 210.
+    EXPECT_FLOAT_EQ(d.externalMultiplier, 240.f / 210.f);
 }
 
 TEST(CarProperties, WheelSizeIsAtLeastPointNine) {

@@ -50,17 +50,16 @@ TEST(EngineCurve, TorqueAtChosenRpmsOfTheDefaultEngine) {
 TEST(EngineCurve, FrictionGrowsTowardStandstillAndPowerIsNet) {
     testsupport::TestEngine eng(0.02f);
     Drivetrain* dr = MakeEngine(eng);
-    const float atPeak = dr->maxPowerEngineTorque * dr->engineFrictionFactor;
-    // At idle and above: 0.1 + 0.9 x rpm / maxRPM of the friction at full scale.
-    EXPECT_NEAR(dr->CalcEngineFrictionTorque(1, 1000), atPeak * (0.1f + 0.9f * 1000 / 6000), 1e-3f);
-    EXPECT_NEAR(dr->CalcEngineFrictionTorque(1, 6000), atPeak, 1e-3f);
-    // At standstill the whole of it.
-    EXPECT_NEAR(dr->CalcEngineFrictionTorque(1, 0), atPeak, 1e-3f);
-    EXPECT_GT(dr->CalcEngineFrictionTorque(1, 300), dr->CalcEngineFrictionTorque(1, 1000));
-    // Gross power at the rated rpm is the rated power; net power is less.
-    EXPECT_NEAR(dr->CalcEnginePower(5000, false, 1), 210 * 0.7358f * 1.359f, 0.5f);
-    EXPECT_LT(dr->CalcEnginePower(5000, true, 1), dr->CalcEnginePower(5000, false, 1));
-    EXPECT_GT(dr->maxNetPower, 0);
+    // Worked by hand for the default engine: 210 hp at 5000 rpm is 295 N·m there; a
+    // quarter of it, 73.75 N·m, is the friction at full scale (6000 rpm), 0.1 of it
+    // plus 0.9 x rpm / 6000 from idle (1000 rpm) up, and growing to all of it at 0.
+    struct Case { float rpm, friction; } cases[] = {
+        {0, 73.75f}, {500, 43.33f}, {1000, 18.44f}, {3000, 40.56f}, {6000, 73.75f},
+    };
+    for (auto c : cases) EXPECT_NEAR(dr->CalcEngineFrictionTorque(1, c.rpm), c.friction, 0.1f) << c.rpm << " rpm";
+    // Gross power at the rated rpm is the rated power; net of friction (62.7 N·m there) 165 hp.
+    EXPECT_NEAR(dr->CalcEnginePower(5000, false, 1), 210, 0.5f);
+    EXPECT_NEAR(dr->CalcEnginePower(5000, true, 1), 165.4f, 0.5f);
     EXPECT_GT(dr->maxNetPowerRPM, dr->maxTorqueRPM);
     EXPECT_LE(dr->maxNetPowerRPM, dr->maxRPM);
 }
@@ -68,13 +67,11 @@ TEST(EngineCurve, FrictionGrowsTowardStandstillAndPowerIsNet) {
 TEST(EngineCurve, IdleThrottleIsTheSmallestThatBeatsIdleFriction) {
     testsupport::TestEngine eng(0.02f);
     Drivetrain* dr = MakeEngine(eng);
-    const float Ti = dr->CalcEngineTorque(1, dr->minRPM);
-    const float fr = dr->CalcEngineFrictionTorque(1, dr->minRPM);
-    EXPECT_GT(dr->idlethrottle, 0);
-    EXPECT_EQ(dr->idlethrottle, dr->idlethrottleMinRPMDown);
-    EXPECT_GE(Ti * dr->idlethrottle, fr);
-    EXPECT_LT(Ti * (dr->idlethrottle - 0.0001f), fr);
-    EXPECT_NEAR(dr->idleNetTorque, Ti - fr, 1e-3f);
+    // At idle (1000 rpm) the curve gives 360 x (1 - 0.6^2) = 230.4 N·m against 18.44 N·m
+    // of friction: 18.44 / 230.4 = 0.08003, so 0.0801 in steps of 0.0001.
+    EXPECT_NEAR(dr->idlethrottle, 0.0801f, 1e-5f);
+    EXPECT_NEAR(dr->idlethrottleMinRPMDown, 0.0801f, 1e-5f);
+    EXPECT_NEAR(dr->idleNetTorque, 230.4f - 18.44f, 0.1f);
     dr->CalcClutchTorque();
     EXPECT_EQ(dr->clutchMaxTorque, 2500);
     ASSERT_TRUE(dr->clutch);
