@@ -396,12 +396,13 @@ def follow_path():
 
 def race_objects():
     z_stop = RIVAL_START[2] - 15
-    line = [{"type": "RaceLine"}]
-    kids = [obj("Stop Player", position=[RACE_X[0], 0, z_stop], components=box([3, 4, 1], trigger=True, mesh=False) + line),
-            obj("Stop Rival", position=[RACE_X[1], 0, z_stop], components=box([3, 4, 1], trigger=True, mesh=False)),
+    # Each lane has its start line, a trigger named "stop" where the car waits for the lights.
+    kids = [obj("Player Lane", children=[obj("stop", position=[RACE_X[0], 0, z_stop],
+                                             components=box([3, 4, 1], trigger=True, mesh=False))]),
+            obj("Rival Lane", children=[obj("stop", position=[RACE_X[1], 0, z_stop],
+                                            components=box([3, 4, 1], trigger=True, mesh=False))]),
             obj("Finish", position=[(RACE_X[0] + RACE_X[1]) / 2, 0, FINISH_Z],
-                components=box([12, 4, 1], trigger=True, mesh=False) + line)]
-    kids[0]["name"] = kids[1]["name"] = "stop"
+                components=box([12, 4, 1], trigger=True, mesh=False))]
     return obj("Race", children=kids, components=[{"type": "TreeControll"}])
 
 

@@ -121,7 +121,7 @@ void CarTriggers::EnterCorners(engine::SceneObject& trigger) {
             if (wheelDown || std::fabs(pitch) > 10.f) SetAllCorners(false);
         }
     } else if (name == "action") {
-        NotBuiltYet("LevelScript::OnActionEntered");
+        if (levelScript) levelScript->OnActionEntered();
     } else if (name == "supermarket") {
         NotBuiltYet("superMarketBuilding::EnableLights(true)");
     }
@@ -131,7 +131,7 @@ void CarTriggers::EnterCorners(engine::SceneObject& trigger) {
 void CarTriggers::EnterWorldEdge(engine::Collider& other) {
     if (!InFreeDriveScene()) {
         V::isRestriced = true;
-        NotBuiltYet("LevelScript::StartLevel");
+        if (levelScript) levelScript->StartLevel();
         return;
     }
     const engine::Vec3 here = transform().position();
@@ -148,9 +148,10 @@ void CarTriggers::EnterLevelScene(engine::SceneObject& trigger) {
     if (name == "hasFixedCam") {
         if (!levelScript) return;
         levelScript->HasFixedCam = true;
-        NotBuiltYet("LevelScript::ChangeCamToFixed");
+        if (levelScript->ChangeCamToFixed && V::LevelStarted && levelScript->carCamerasController)
+            levelScript->carCamerasController->SetCamera(6, &transform(), true);
     } else if (name == "show other" || name == "hide other") {
-        NotBuiltYet("LevelScript::OtherSceneBuildings");
+        if (levelScript && levelScript->OtherSceneBuildings) levelScript->OtherSceneBuildings->SetActive(name == "show other");
     }
 }
 
@@ -210,11 +211,14 @@ void CarTriggers::ExitByPlayer(engine::SceneObject& trigger) {
     const std::string& name = trigger.name();
     if (!OnFollowLevel()) {
         if (bool* corner = CornerFlag(name)) *corner = false;
-        else if (name == "action") NotBuiltYet("LevelScript::OnActionExit");
+        else if (name == "action" && levelScript) levelScript->OnActionExit();
         V::isShowNewMessage = true;
         if (name == "NewPos") {
-            if (levelScript) levelScript->HasFixedCam = true;
-            NotBuiltYet("LevelScript::carInitialPos");
+            if (levelScript) {
+                levelScript->HasFixedCam = true;
+                levelScript->carInitialPos = {623.64f, 89.97f, 1086.37f};
+                levelScript->carInitRot = {3, -96, 0};
+            }
             V::isShowNewMessage = false;
         } else if (name == "hasFixedCam") {
             if (levelScript) levelScript->HasFixedCam = false;

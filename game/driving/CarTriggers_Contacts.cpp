@@ -17,6 +17,7 @@
 #include "game/driving/CarTriggers.h"
 #include "game/driving/ExhaustSystem.h"
 #include "game/driving/SoundController.h"
+#include "game/levels/LevelScript.h"
 
 namespace {
 constexpr float kSparkStrength = 0.4f;
@@ -60,7 +61,10 @@ void CarTriggers::OnCollisionEnter(const engine::Collision& c) {
             collidedObjectIndex = kPedestrian;
             Invoke("OnCarDamaged", 0.f, [this] { OnCarDamaged(); });
             V::isCarDamaged = true;
-            NotBuiltYet("LevelScript::SetSmoothCamMove");
+            if (levelScript && c.contactCount() > 0) {
+                const engine::Vec3 p = c.GetContact(0).point;
+                levelScript->SetSmoothCamMove(p, p + engine::Vec3{0, 3, 0});
+            }
         }
     }
     // 5.
@@ -94,7 +98,7 @@ void CarTriggers::OnCarDamaged() {
     if (V::mainController && V::mainController->isFreeDrive) return;
     if (collidedObjectIndex != kPedestrian) return;
     V::failString = "Avoid inadequate pedestrian :)";
-    NotBuiltYet("LevelScript::OpenFailMenu");
+    if (levelScript) levelScript->OpenFailMenu();
     collidedObjectIndex = kObstacle;
 }
 

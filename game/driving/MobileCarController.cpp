@@ -292,7 +292,14 @@ void MobileCarController::GetInput(float& throttleIn, float& brakeIn, float& ste
 void MobileCarController::FinishLevelRace() {
     Invoke("ReleaseBrake", 0.45f, [this] { state = 3; });
     if (V::car2Finished) {
-        Invoke("openLevelFail", 0.5f, [] { V::failString = "#2\nTune or Change car"; });
+        Invoke("openLevelFail", 0.5f, [] {
+            V::failString = "#2\nTune or Change car";
+            if (V::levelScript) V::levelScript->OpenFailMenu();
+        });
+    } else {
+        Invoke("openLevelDone", 0.5f, [] {
+            if (V::levelScript) V::levelScript->OpenLevelDoneMenu();
+        });
     }
     state = 1;
 }

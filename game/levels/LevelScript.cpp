@@ -23,6 +23,8 @@
 #include "game/driving/CarController.h"
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
+#include "game/driving/CarTriggers.h"
+#include "game/driving/MobileCarController.h"
 #include "game/levels/LoadControl.h"
 #include "game/levels/SceneLookup.h"
 #include "game/levels/TargetControll.h"
@@ -192,7 +194,7 @@ void LevelScript::SetUpLevel() {
     V::CurrentCamIndex = IntitialCamIndex;
     V::camFollowCar = false;
     V::MoveByTouch = false;
-    levels::SetFields(carCameras.get(), {{"FollowPosRot", false}});
+    if (carCameras) carCameras->FollowPosRot = false;
 }
 
 void LevelScript::ApplyLevelRules() {
@@ -303,9 +305,9 @@ void LevelScript::PrepareCar() {
     // 4. The downloadable interior is requested by the interior-download component when the scene has one.
     // 5.
     SetCarTextures();
-    // The car's trigger hub reaches this controller through V::levelScript.
-    if (!levels::ComponentByName(*car, "CarTriggers") && engine::ComponentRegistry::Instance().Find("CarTriggers"))
-        car->AddComponentByName("CarTriggers");
+    auto* triggers = car->GetComponent<CarTriggers>();
+    if (!triggers) triggers = car->AddComponent<CarTriggers>();
+    triggers->levelScript = this;
     // 6.
     if (const int id = CurrentId(); id == 73 || id == 74 || id == 75) {
         if (auto* axles = car->GetComponent<Axles>()) {
@@ -418,7 +420,7 @@ void LevelScript::SetCarTextures() {
     auto* car = PlayerCar();
     if (!car || wheel.empty()) return;
     // The steering-wheel picture is a field of the player's touch controller when it has one.
-    levels::SetFields(levels::ComponentByName(*car, "MobileCarController"), {{"steeringWheelTexture", wheel}});
+    if (auto* mobile = car->GetComponent<MobileCarController>()) mobile->steeringWheelTexture = wheel;
 }
 
 void LevelScript::ChangeCam() {

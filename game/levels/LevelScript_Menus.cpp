@@ -87,8 +87,7 @@ void LevelScript::SetActiveFalseEachMenu(int i) {
 
 void LevelScript::CleanScreen() {
     V::show_dash = false;
-    auto* root = V::menuLelveParent.get();
-    if (root && root->SelectorParent) root->SelectorParent->SetActive(false);
+    if (auto* root = V::menuLelveParent.get()) root->HideDashBoard();
     V::ShowSteeringWheel = false;
     engine::AudioListener::SetVolume(0);
     engine::Time::SetTimeScale(0);
@@ -97,6 +96,7 @@ void LevelScript::CleanScreen() {
 
 void LevelScript::UnCleanScreen() {
     V::show_dash = true;
+    if (auto* root = V::menuLelveParent.get()) root->ShowDashBoard();
     V::ShowSteeringWheel = true;
     engine::AudioListener::SetVolume(V::volume);
     engine::Time::SetTimeScale(1);
@@ -109,6 +109,7 @@ void LevelScript::UnCleanScreen() {
 void LevelScript::CleenForPersonView() {
     V::show_dash = false;
     if (auto* root = V::menuLelveParent.get()) {
+        root->HideDashBoard();
         SetActive(root->SelectorParent, false);
         SetActive(root->IndicatorsParent, false);
     }
@@ -117,6 +118,7 @@ void LevelScript::CleenForPersonView() {
 void LevelScript::CleenForPassangerView() {
     CleenForPersonView();
     V::show_dash = true;
+    if (auto* root = V::menuLelveParent.get()) root->ShowDashBoard();
 }
 
 void LevelScript::Resume() {

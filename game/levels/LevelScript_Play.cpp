@@ -378,7 +378,7 @@ void LevelScript::WatchAndContinue2() {
     if (V::Trailer) Invoke("setVelocityAfter", 0.5f, [this] { setVelocityAfter(); });
     V::throttleInput = V::brakeInput = V::handbrakeInput = V::ClutchInput = 0;
     V::StarterInput = false;
-    levels::SetFields(carCameras.get(), {{"FollowPosRot", false}});
+    if (carCameras) carCameras->FollowPosRot = false;
     V::loadColidedInvoked = false;
     if (!IsFollowLevel()) {
         TimeLeft += 60;
@@ -411,14 +411,11 @@ void LevelScript::EnableCancelButton() {
 void LevelScript::SetSmoothCamMove(const engine::Vec3& rotPos, const engine::Vec3& pos) {
     auto* cam = carCameras.get();
     if (!cam) return;
-    const engine::Vec3 here = transform().position();
-    const engine::Vec3 car = PlayerCar() ? PlayerCar()->transform().position() : rotPos;
-    levels::SetFields(cam,
-                      {{"posTargetFollow", {here.x, here.y, here.z}},
-                       {"rotTargetFollow", {car.x, car.y, car.z}},
-                       {"FollowPosRot", true},
-                       {"targetPositon", {pos.x, pos.y, pos.z}},
-                       {"targetPositionOfRotation", {rotPos.x, rotPos.y, rotPos.z}}});
+    if (cam->posTargetFollow) cam->posTargetFollow->SetPosition(transform().position());
+    if (cam->rotTargetFollow && PlayerCar()) cam->rotTargetFollow->SetPosition(PlayerCar()->transform().position());
+    cam->FollowPosRot = true;
+    cam->targetPositon = pos;
+    cam->targetPositionOfRotation = rotPos;
 }
 
 void LevelScript::NextLevel() {

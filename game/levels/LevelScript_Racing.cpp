@@ -14,6 +14,9 @@
 #include "game/core/V.h"
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
+#include "game/driving/LightController.h"
+#include "game/driving/MobileCarController.h"
+#include "game/driving/QuickCarSettings.h"
 #include "game/levels/LevelScript.h"
 #include "game/levels/MouseCarController.h"
 #include "game/levels/SceneLookup.h"
@@ -69,9 +72,12 @@ void LevelScript::racingLevelSet() {
         }
     V::RacingGameMode = true;
     // 2. The player's touch controller rolls the car to the line itself.
-    if (car)
-        levels::SetFields(levels::ComponentByName(*car, "MobileCarController"),
-                          {{"isComp", true}, {"state", 2}, {"ready", false}, {"smoothInput", false}});
+    if (auto* mobile = car ? car->GetComponent<MobileCarController>() : nullptr) {
+        mobile->isComp = true;
+        mobile->state = 2;
+        mobile->ready = false;
+        mobile->smoothInput = false;
+    }
     // 3.
     if (auto* rivalCar = V::RacingCarLevel.get()) {
         if (auto* rival = rivalCar->GetComponent<MouseCarController>()) {
@@ -91,8 +97,12 @@ void LevelScript::racingLevelSet() {
     CancelInvoke("RaceStartWatchdog");
     Invoke("RaceStartWatchdog", kStartLineWatchdog, [this] { RaceStartWatchdog(); });
     // 6. The selector goes to D.
-    if (car)
+    if (auto* quick = V::quickCarSettings.get()) quick->SetGearSelf(QuickCarSettings::D);
+    else if (car)
         if (auto* drivetrain = car->GetComponent<Drivetrain>()) drivetrain->automatic = true;
+    // 7.
+    if (V::RacingCarLevel)
+        if (auto* lights = V::RacingCarLevel->GetComponent<LightController>()) lights->EmergencyLightsOn();
 }
 
 void LevelScript::RaceStartWatchdog() {
@@ -108,7 +118,10 @@ void LevelScript::OnRaceStarted() {
     ShowMessage("Go!", true);
     if (auto* car = PlayerCar()) {
         if (auto* body = car->GetComponent<engine::Rigidbody>()) body->SetConstraints(engine::RigidbodyConstraints::None);
-        levels::SetFields(levels::ComponentByName(*car, "MobileCarController"), {{"state", 3}, {"ready", false}});
+        if (auto* mobile = car->GetComponent<MobileCarController>()) {
+            mobile->state = 3;
+            mobile->ready = false;
+        }
     }
     if (V::RacingCarLevel) {
         if (auto* rival = V::RacingCarLevel->GetComponent<MouseCarController>()) {

@@ -17,6 +17,8 @@
 #include "game/core/V.h"
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
+#include "game/driving/MobileCarController.h"
+#include "game/driving/QuickCarSettings.h"
 #include "game/levels/LevelScript.h"
 #include "game/levels/LoadControl.h"
 #include "game/levels/SceneLookup.h"
@@ -65,7 +67,7 @@ void LevelScript::StartLevel2() {
     // 5.
     V::camFollowCar = true;
     V::MoveByTouch = V::isIntoBuilding = false;
-    levels::SetFields(carCameras.get(), {{"FollowPosRot", false}});
+    if (carCameras) carCameras->FollowPosRot = false;
     V::updated_to_reverse = V::loadColidedInvoked = false;
     V::lastDropedLoad = nullptr;
     // 6.
@@ -156,10 +158,16 @@ void LevelScript::SetCarForLevel() {
     auto* car = PlayerCar();
     if (!car) return;
     // 2. The gear selector: D when the level says P, else the level's position.
-    const int selector = StartGear == 1 ? 4 : StartGear;
-    if (auto* drivetrain = car->GetComponent<Drivetrain>()) {
+    auto* mobile = car->GetComponent<MobileCarController>();
+    const bool atPark = mobile && mobile->SelectorState == QuickCarSettings::P;
+    const int selector = atPark || StartGear == 1 ? int(QuickCarSettings::D) : StartGear;
+    if (auto* quick = V::quickCarSettings.get()) {
+        quick->SetGearSelf(selector);
+    } else if (auto* drivetrain = car->GetComponent<Drivetrain>()) {
+        // Without the quick-settings panel the gearbox takes the start position itself.
         drivetrain->automatic = true;
         drivetrain->gear = selector == 2 ? drivetrain->firstReverse : selector == 3 ? drivetrain->neutral : drivetrain->first;
+        if (mobile) mobile->SelectorState = selector;
     }
     // 3.
     auto* body = car->GetComponent<engine::Rigidbody>();

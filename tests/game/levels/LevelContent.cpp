@@ -59,13 +59,8 @@ SceneFacts ReadActiveScene() {
     }
     if (auto* targets = levels::FindInScene<TargetControll>()) f.paths = targets->targets1V3;
     if (auto* race = scene.Find("Race")) {
-        for (auto* child : race->transform().children()) {
-            auto& o = child->gameObject();
-            if (o.name() != "stop") continue;
-            // The player's lane has the start line that stops the player's car.
-            if (levels::ComponentByName(o, "RaceLine")) f.playerStop.push_back(BoxOf(o));
-            else f.rivalStop.push_back(BoxOf(o));
-        }
+        for (auto [lane, lines] : {std::pair{"Player Lane/stop", &f.playerStop}, std::pair{"Rival Lane/stop", &f.rivalStop}})
+            if (auto* t = race->transform().Find(lane)) lines->push_back(BoxOf(t->gameObject()));
         f.finish = race->transform().Find("Finish") != nullptr;
     }
     f.worldControl = levels::FindInScene<SceneControl>() != nullptr;
