@@ -11,6 +11,7 @@
 #include "AssemblyFixture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -120,8 +121,14 @@ TEST_P(CarInScene, EveryCatalogueCarIsWholeAndOwnsItsMaterials) {
         EXPECT_TRUE(hasBar || !MustBePolice(id));
         EXPECT_EQ(d.PoliceCar, hasBar);
 
-        // The trailer hitch: kept where trailers are pulled, on the cars that pull them.
-        EXPECT_EQ(car.GetComponent<engine::CharacterJoint>() != nullptr, scene.keepsHitch && PullsTrailers(id));
+        // The trailer hitch: kept where trailers are pulled, on the cars that pull them;
+        // the truck's goes with its trailer when the level has none.
+        const bool trailerKept = car.transform().Find("Trailer") != nullptr;
+        auto* hitch = car.GetComponent<engine::CharacterJoint>();
+        EXPECT_EQ(hitch != nullptr, scene.keepsHitch && PullsTrailers(id) && (id != 70 || trailerKept));
+        if (hitch && trailerKept) {
+            EXPECT_EQ(hitch->connectedBody(), V::Trailer->GetComponent<engine::Rigidbody>());
+        }
 
         // The truck's trailer, where it keeps it, stands on its own wheels.
         if (id == 70 && V::Trailer) {
