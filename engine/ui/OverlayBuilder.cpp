@@ -103,6 +103,9 @@ void OverlayBuilder::Build(const std::vector<engine::Ref<Root>>& roots, engine::
         q.color.a = alpha;
         if (auto* s = dynamic_cast<Sprite*>(sprite)) {
             q.texture = s->image.get();
+            // A sprite that names a picture the assets do not have draws nothing; one that
+            // names none is a plain rectangle of its colour.
+            if (!q.texture && (!s->image.empty() || !s->spriteName.empty() || !s->atlas.empty())) continue;
         } else if (auto* tex = dynamic_cast<Texture*>(sprite)) {
             q.texture = tex->mainTexture.get();
             q.uv = tex->uvRect;

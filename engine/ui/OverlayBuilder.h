@@ -1,8 +1,8 @@
 #pragma once
 // Turns the visible widgets of the UI roots into the screen's overlay, in the order
 // touches find them (panel depth, then widget depth, then later in the tree on top),
-// lowest first: sprites and texture widgets as quads (a sprite without a picture of
-// its own as its colour), labels as text in their runs' colours, every one at the
+// lowest first: sprites and texture widgets as quads (a sprite that names no picture
+// as a rectangle of its colour, one whose picture is unknown not at all), labels as text in their runs' colours, every one at the
 // alpha of its panels and parents.
 #include <vector>
 
