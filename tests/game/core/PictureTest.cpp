@@ -51,15 +51,18 @@ struct Picture : testgame::GameFixture, ::testing::Test {
         const float f = float(kH) * 0.5f / std::tan(glm::radians(cam->fieldOfView) * 0.5f);
         return {kW * 0.5f + local.x / local.z * f, kH * 0.5f + local.y / local.z * f};
     }
-    // The player's car, spawned as the game spawns it, painted red as the paint shop would.
-    MeshRenderer* SpawnRedCar(const Vec3& at) {
-        PlayerDatas::LoadCarFromResource(V::carId, at);
+    // The player's car (spawned as the game spawns it, unless the scene did), painted red
+    // as the paint shop would.
+    MeshRenderer* RedCar(const Vec3& at) {
+        if (!V::car) PlayerDatas::LoadCarFromResource(V::carId, at);
         EXPECT_TRUE(V::car);
         if (!V::car) return nullptr;
         // The mirrors are off, as the car's DisableMirrors leaves them (their cameras
         // would otherwise draw over the whole screen: they have no mirror surface yet).
-        for (const char* mirror : {"lCam", "mCam", "rCam"})
-            if (auto* cam = V::car->transform().Find(mirror)) cam->gameObject().GetComponent<Camera>()->SetEnabled(false);
+        for (Camera* cam : Camera::allCameras())
+            if (!cam->targetTexture && cam->gameObject().name().size() == 4 &&
+                cam->gameObject().name().substr(1) == "Cam")
+                cam->SetEnabled(false);
         eng->RunFor(1.f);  // the body loads and the car settles
         for (auto* r : V::car->GetComponentsInChildren<MeshRenderer>())
             if (r->sharedMaterial() && r->sharedMaterial()->name().rfind("CarPaint", 0) == 0) {
@@ -100,7 +103,7 @@ TEST_F(Picture, MainMenuShowsTheCarTheGroundAndTheMoney) {
     ASSERT_TRUE(Enter(0));
     eng->RunFor(3.f);
     ASSERT_EQ(eng->scenes().activeScene().buildIndex(), testgame::kMainMenu);
-    MeshRenderer* body = SpawnRedCar({0, 0.6f, 0});  // where the intro car stops, in front of the camera
+    MeshRenderer* body = RedCar({0, 0.6f, 0});  // where the intro car stops, in front of the camera
     ASSERT_TRUE(body);
     // The intro car's stop brings the menu panel to full alpha.
     Find("UI Root/Menu")->GetComponent<ui::Panel>()->SetAlpha(1);
@@ -124,7 +127,7 @@ TEST_F(Picture, MainMenuShowsTheCarTheGroundAndTheMoney) {
 
 TEST_F(Picture, ALevelSceneShowsThePlayersCar) {
     ASSERT_TRUE(Enter(testgame::kLevelScene));
-    MeshRenderer* body = SpawnRedCar({0, 0.6f, 0});
+    MeshRenderer* body = RedCar({0, 0.6f, 0});
     ASSERT_TRUE(body);
     Take();
     ExpectBodyWhereItProjects(*body);
