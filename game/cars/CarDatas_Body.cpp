@@ -18,6 +18,7 @@
 #include "game/cars/InteriorParent.h"
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
+#include "game/driving/LightController.h"
 #include "game/tuning/BodyKits.h"
 
 namespace {
@@ -219,7 +220,22 @@ void CarDatas::OnMainBodyLoaded() {
 }
 
 void CarDatas::HandLampsToLightController(const BodyLampMaterials& lamps) {
-    NotBuiltYet(lamps.BrakeIsLight ? "LightController (lamps; the rear lamp brakes)" : "LightController (lamps)");
+    auto* lights = GetComponent<LightController>();
+    if (!lights) return;
+    // The new body's emissive lamps; the next lamp operation or frame uses them.
+    lights->BrakeMat2 = lamps.BrakeMat2;
+    lights->reverseMat = lamps.reverseMat;
+    lights->lightsMat = lamps.lightsMat;
+    lights->lightsMat2 = lamps.lightsMat2;
+    lights->rearLightsMats = lamps.rearLightsMats;
+    lights->HeadlightsMats = lamps.HeadlightsMats;
+    lights->LeftIndicatorMat2 = lamps.LeftIndicatorMat2;
+    if (lamps.RightIndicatorMat2) lights->RightIndicatorMat2 = lamps.RightIndicatorMat2;
+    lights->LeftIndicatorMat3 = lamps.LeftIndicatorMat3;
+    lights->RightIndicatorMat3 = lamps.RightIndicatorMat3;
+    if (lamps.BrakeIsLight) lights->littleBrake = *lamps.BrakeIsLight;
+    // A model whose front lamp was found starts with its headlights off.
+    if (!lamps.HeadlightsMats.empty()) lights->turnOffHeadLights();
 }
 
 void CarDatas::SetCarDamageEnabled() { NotBuiltYet("CarDamage (enabled)"); }

@@ -8,6 +8,8 @@
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/FuelTank.h"
+#include "game/driving/SoundController.h"
+#include "game/online/MultiPlayerPosControl.h"
 #include "game/driving/MobileCarController.h"
 #include "game/driving/Wheel.h"
 #include "game/tuning/BodyKits.h"
@@ -28,6 +30,8 @@ void CarDatas::TakeCarComponents() {
     drivetrain = GetComponent<Drivetrain>();
     bodyKits = GetComponent<BodyKits>();
     mb = GetComponent<MobileCarController>();
+    sc = GetComponent<SoundController>();
+    mppc = GetComponent<MultiPlayerPosControl>();
 }
 
 void CarDatas::LinkTouchController() {

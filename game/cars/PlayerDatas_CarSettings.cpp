@@ -17,6 +17,7 @@
 #include "game/driving/CarController.h"
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
+#include "game/driving/SoundController.h"
 #include "game/driving/Wheel.h"
 
 namespace {
@@ -49,8 +50,11 @@ void SetWheelOffset(Wheel* wheel, float offset) {
 
 // The car sound's exhaust options and horn.
 void ApplySoundOptions(engine::SceneObject& car, bool burble, bool turboShot, int horn) {
-    engine::Log::Debug("PlayerDatas: sound options of \"", car.name(), "\" (burble ", burble, ", turbo shot ",
-                       turboShot, ", horn ", horn, ") is not built yet");
+    auto* sound = car.GetComponent<SoundController>();
+    if (!sound) return;
+    sound->hasBurble = burble;
+    sound->hasTurboShot = turboShot;
+    sound->currentHorn = horn;
 }
 
 } // namespace

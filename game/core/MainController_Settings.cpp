@@ -1,6 +1,5 @@
 // The settings handlers the scene start calls: driving aid, language toggles,
-// steering buttons and the lock and door sound sources (filled by the settings
-// handlers' subsystem step).
+// steering buttons (filled by the settings handlers' subsystem step).
 #include "game/core/MainController.h"
 
 void MainController::PresetArcader() {}
@@ -9,6 +8,3 @@ void MainController::SetLangueToggles() {}
 
 void MainController::SetSteering() {}
 
-void MainController::CreateCarLockAudioSource() {}
-
-void MainController::CreateDoorCloseAudioSource() {}

@@ -160,5 +160,12 @@ public:
     static engine::SceneObject* LoadRacingCarLevel(int i, const engine::Vec3& pos,
                                                    const std::vector<engine::Vec3>& targetsFollow, int initalIndex);
 
+    // ---- car sound (game/driving)
+
+    // The burble sound set (1..4) of a car number.
+    static int ExhaustBurbleType(int carID);
+    // Mutes (false) or unmutes (true) every engine source still alive in V.allEngineSource.
+    static void AllEngineSoundEnabe(bool enable);
+
     // ==== End of the car and tuning families.
 };

@@ -187,6 +187,7 @@ engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n) {
     sandsmoke = false;
     if (PhysicMaterials* pm = physicMaterials.get()) {
         const std::string& surface = hitDown.materialName();  // "" without a collider
+        physicMaterial = surface;
         auto row = [&](float grip, float rolling, float stat) {
             gripMaterial = grip;
             rollingFrictionCoefficient = rolling;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -192,6 +193,10 @@ public:
     float lateralSlipVelo = 0;
     bool isSkidSmoke = true;
     bool sandsmoke = false;
+    std::string physicMaterial;        // physic material name under the wheel this step
+    // Skid marks of a remote copy, from the network.
+    bool isSkidmarkOnline = false;
+    float SmokeTimeMultiplayerCar = 0;
 
     // ---- Skid trails and sliding, kept with the marks and smoke of the wheel.
     bool wheelSliping = false;
