@@ -16,7 +16,7 @@ const char* kUsage =
     "  --bind ADDRESS        address to listen on (default 127.0.0.1; --host is the same)\n"
     "  --port N              TCP port (default 8787; 0 for any free port)\n"
     "  --port-file FILE      writes the port listened on to FILE\n"
-    "  --max-body BYTES      largest request body (default 1052672)\n"
+    "  --max-body BYTES      largest request body (default 266240)\n"
     "  --max-header BYTES    largest request head (default 8192)\n"
     "  --timeout SECONDS     for a whole request to arrive, and for one write (default 10)\n"
     "  --threads N           connections served at once (default 8)\n"

@@ -22,7 +22,7 @@ struct CloudServerSettings {
     std::string dataFolder;
     auth::AuthServiceSettings auth; // its data folder is the one above
     DatabaseLimits limits;
-    std::size_t maxBodyBytes = (1 << 20) + 4096;
+    std::size_t maxBodyBytes = 256 * 1024 + 4096; // a largest value and its framing
     std::size_t maxHeaderBytes = 8192;
     std::chrono::milliseconds timeout{10000}; // for a whole request to arrive; for one write
     int threads = 8;

@@ -1,5 +1,6 @@
 #include "platform/clouddb/store/DatabaseService.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/clouddb/json/NodePath.h"
@@ -42,7 +43,11 @@ Result<void> DatabaseService::Write(std::string_view token, std::string_view pat
     if (!segments) return segments.error();
     auto value = ParseJson(json, JsonLimits{limits_.maxValueBytes, limits_.maxDepth});
     if (!value) return value.error();
-    return store_->Write(segments.value(), value.value());
+    // Every user may write only under "users/<uid>" (see Authorise): that node is what the quota counts.
+    const auto& keys = segments.value();
+    DocumentStore::Quota quota{{keys.begin(), keys.begin() + std::min<std::ptrdiff_t>(2, std::ptrdiff_t(keys.size()))},
+                               limits_.maxUserBytes};
+    return store_->Write(keys, value.value(), quota);
 }
 
 Result<void> DatabaseService::Remove(std::string_view token, std::string_view path) {

@@ -17,8 +17,11 @@
 namespace platform::clouddb {
 
 struct DatabaseLimits {
-    std::size_t maxValueBytes = 1 << 20; // one written value's JSON text
-    int maxDepth = 32;                   // nesting inside one written value
+    // One written value's JSON text: a car with its stickers is a few kilobytes;
+    // the bound keeps any one write short, as writes take the store in turn.
+    std::size_t maxValueBytes = 256 * 1024;
+    int maxDepth = 32;                    // nesting inside one written value
+    std::size_t maxUserBytes = 4 << 20;   // everything under one user's node (paths and values)
 };
 
 class DatabaseService {

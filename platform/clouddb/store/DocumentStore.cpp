@@ -239,7 +239,18 @@ std::optional<JsonNode> DocumentStore::ReadInsidePacked(const std::vector<std::s
     return std::nullopt;
 }
 
-Result<void> DocumentStore::Write(const std::vector<std::string>& segments, const JsonNode& value) {
+std::size_t DocumentStore::BytesUnder(const std::string& path) {
+    auto& q = db_->Prepare("SELECT COALESCE(SUM(LENGTH(path) + COALESCE(LENGTH(value), 0)), 0) FROM nodes "
+                           "WHERE path = ?1 OR (path >= ?2 AND path < ?3)");
+    q.Bind(1, path).Bind(2, Lower(path)).Bind(3, Upper(path));
+    q.Step();
+    auto bytes = std::size_t(q.Int(0));
+    q.Reset();
+    return bytes;
+}
+
+Result<void> DocumentStore::Write(const std::vector<std::string>& segments, const JsonNode& value,
+                                  const std::optional<Quota>& quota) {
     if (value.kind == JsonKind::Null) return Remove(segments);
     if (segments.empty() && value.kind != JsonKind::Object)
         return Error{ErrorCode::InvalidArgument, "the root holds an object"};
@@ -262,6 +273,10 @@ Result<void> DocumentStore::Write(const std::vector<std::string>& segments, cons
             DeleteSubtree(path);
             Insert(path, parent, ord ? *ord : NextOrd(parent), value);
         }
+        // Counted after the write, in its transaction: what it replaced is gone,
+        // and a write over the quota is rolled back whole.
+        if (quota && BytesUnder(JoinPath(quota->prefix)) > quota->maxBytes)
+            return Error{ErrorCode::TooLarge, "the user's storage quota is used up"};
         tx.Commit();
         return {};
     } catch (const SqlError& e) {

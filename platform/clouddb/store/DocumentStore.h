@@ -29,8 +29,14 @@ public:
     // Replaces the node. A parent that is absent is created as an object; one that
     // holds a scalar becomes an object; an array stays an array when an existing
     // element is replaced and becomes an object (keys "0", "1", ...) otherwise.
-    // Writing null removes the node.
-    Result<void> Write(const std::vector<std::string>& path, const JsonNode& value);
+    // Writing null removes the node. With a quota, the write is undone (TooLarge)
+    // when the nodes under quota->prefix would then take more than quota->maxBytes.
+    struct Quota {
+        std::vector<std::string> prefix;
+        std::size_t maxBytes = 0;
+    };
+    Result<void> Write(const std::vector<std::string>& path, const JsonNode& value,
+                       const std::optional<Quota>& quota = std::nullopt);
     // Removes the node and its children; an array that loses an element becomes an
     // object, so that the remaining keys keep their meaning.
     Result<void> Remove(const std::vector<std::string>& path);
@@ -46,6 +52,7 @@ private:
     void DeleteSubtree(const std::string& path);
     void EnsureParents(const std::vector<std::string>& path);
     std::int64_t NextOrd(const std::string& parent);
+    std::size_t BytesUnder(const std::string& path);
 
     std::mutex mutex_;
     std::unique_ptr<sql::SqlDatabase> db_;

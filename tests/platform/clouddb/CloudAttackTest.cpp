@@ -102,7 +102,9 @@ std::string SignUp(Server& s, const std::string& email) {
 } // namespace
 
 TEST(CloudAttacks, DeeplyNestedBodiesAreRefusedOnEveryRouteThatReadsOne) {
-    Server s;
+    CloudServerSettings settings;
+    settings.maxBodyBytes = 2 << 20; // the depth, not the size, must refuse these
+    Server s(settings);
     std::string token = SignUp(s, "deep@example.com");
     ASSERT_FALSE(token.empty());
     const int depth = 100000; // far deeper than any stack takes one frame per level
@@ -229,4 +231,36 @@ TEST(CloudAttacks, AConnectionThatFindsTheServerFullIsAnsweredBusy) {
     EXPECT_GE(busy, 1) << "every connection was left waiting";
     slow.clear();
     EXPECT_TRUE(Answers(s));
+}
+
+TEST(CloudAttacks, OneAccountCannotTakeMoreThanItsQuotaNorWriteHugeValues) {
+    CloudServerSettings settings;
+    settings.limits.maxValueBytes = 8 * 1024;
+    settings.limits.maxUserBytes = 40 * 1024;
+    settings.maxBodyBytes = 64 * 1024;
+    Server s(settings);
+    auth::HttpChannel http(s.server->Address());
+    auto nodeOf = [&](const std::string& token, const std::string& key) {
+        auto user = auth::ParseUser(http.Send("GET", "/v1/auth/user", "", token).value().body);
+        return "/v1/db/users/" + (user ? user.value().uid : std::string("?")) + "/" + key;
+    };
+    std::string hog = SignUp(s, "hog@example.com"), other = SignUp(s, "other@example.com");
+    ASSERT_FALSE(hog.empty());
+    ASSERT_FALSE(other.empty());
+    std::string value = "\"" + std::string(7000, 'v') + "\""; // about 7 KB stored
+    auto put = [&](const std::string& token, const std::string& key, const std::string& body) {
+        auto r = http.Send("PUT", nodeOf(token, key), body, token);
+        return r ? r.value().status : 0;
+    };
+    EXPECT_EQ(put(hog, "huge", "\"" + std::string(9000, 'h') + "\""), 413) << "a value over the limit";
+    int stored = 0;
+    while (stored < 20 && put(hog, "k" + std::to_string(stored), value) == 204) ++stored;
+    // 40 KB hold five such values, not six.
+    EXPECT_EQ(stored, 5);
+    // Replacing a value with one of the same size fits; removing one makes room.
+    EXPECT_EQ(put(hog, "k0", value), 204);
+    EXPECT_EQ(http.Send("DELETE", nodeOf(hog, "k1"), "", hog).value().status, 204);
+    EXPECT_EQ(put(hog, "k9", value), 204);
+    // Another account is not held to the first one's use.
+    EXPECT_EQ(put(other, "k0", value), 204);
 }
