@@ -40,7 +40,7 @@ void SignIn(benchmark::State& state, auth::PasswordCost cost) {
     s.dataFolder = folder.Sub("data");
     s.cost = cost;
     auto service = auth::AuthService::Open(s).value();
-    service->SignUp("bench@example.com", "bench password");
+    service->SignUp("bench@example.com", "bench password", "bench");
     for (auto _ : state) {
         auto r = service->SignIn("bench@example.com", "bench password", "bench");
         if (!r) state.SkipWithError(r.error().message.c_str());

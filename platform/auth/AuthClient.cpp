@@ -97,11 +97,11 @@ Task<void> AuthClient::DeleteCurrentUser() {
     });
 }
 
-Task<void> AuthClient::UpdateEmail(const std::string& email) {
+Task<void> AuthClient::UpdateEmail(const std::string& email, const std::string& currentPassword) {
     std::string token = Token();
-    return calls_.Run<void>("updateEmail", "", MaskEmail(email), [this, token, email]() -> Result<void> {
+    return calls_.Run<void>("updateEmail", "", MaskEmail(email), [this, token, email, currentPassword]() -> Result<void> {
         if (token.empty()) return Error{ErrorCode::NotSignedIn, "not signed in"};
-        auto r = backend_->UpdateEmail(token, email);
+        auto r = backend_->UpdateEmail(token, email, currentPassword);
         if (!r) return r.error();
         std::lock_guard lock(mutex_);
         if (state_.Session() && state_.Session()->token == token) {
@@ -113,11 +113,11 @@ Task<void> AuthClient::UpdateEmail(const std::string& email) {
     });
 }
 
-Task<void> AuthClient::UpdatePassword(const std::string& password) {
+Task<void> AuthClient::UpdatePassword(const std::string& password, const std::string& currentPassword) {
     std::string token = Token();
-    return calls_.Run<void>("updatePassword", "", "", [this, token, password]() -> Result<void> {
+    return calls_.Run<void>("updatePassword", "", "", [this, token, password, currentPassword]() -> Result<void> {
         if (token.empty()) return Error{ErrorCode::NotSignedIn, "not signed in"};
-        return backend_->UpdatePassword(token, password);
+        return backend_->UpdatePassword(token, password, currentPassword);
     });
 }
 

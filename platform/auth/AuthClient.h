@@ -39,8 +39,11 @@ public:
     // A sign-in still in flight when this is called does not sign the user in.
     Task<void> SignOut();
     Task<void> DeleteCurrentUser();
-    Task<void> UpdateEmail(const std::string& email);
-    Task<void> UpdatePassword(const std::string& password);
+    // The current password is asked for when the account has one (an
+    // anonymous account being upgraded has none: pass ""). A new password ends
+    // the user's sessions on other devices.
+    Task<void> UpdateEmail(const std::string& email, const std::string& currentPassword);
+    Task<void> UpdatePassword(const std::string& password, const std::string& currentPassword);
 
     std::optional<UserInfo> CurrentUser() const;
     // The session credential other services of the same server accept (empty when

@@ -16,8 +16,10 @@ public:
     virtual Result<SessionGrant> SignInAnonymously(const std::string& installation) = 0;
     virtual Result<void> SignOut(const std::string& token) = 0;
     virtual Result<void> DeleteUser(const std::string& token) = 0;
-    virtual Result<UserInfo> UpdateEmail(const std::string& token, const std::string& email) = 0;
-    virtual Result<void> UpdatePassword(const std::string& token, const std::string& password) = 0;
+    virtual Result<UserInfo> UpdateEmail(const std::string& token, const std::string& email,
+                                         const std::string& currentPassword) = 0;
+    virtual Result<void> UpdatePassword(const std::string& token, const std::string& password,
+                                        const std::string& currentPassword) = 0;
     virtual Result<void> SendPasswordReset(const std::string& email) = 0;
 };
 

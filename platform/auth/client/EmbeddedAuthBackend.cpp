@@ -13,7 +13,7 @@ EmbeddedAuthBackend::EmbeddedAuthBackend(Result<std::shared_ptr<AuthService>> se
 #define FORWARD(call) return service_ ? service_->call : decltype(service_->call)(openError_)
 
 Result<SessionGrant> EmbeddedAuthBackend::SignUp(const std::string& email, const std::string& password) {
-    FORWARD(SignUp(email, password));
+    FORWARD(SignUp(email, password, "local"));
 }
 Result<SessionGrant> EmbeddedAuthBackend::SignIn(const std::string& email, const std::string& password) {
     FORWARD(SignIn(email, password, "local"));
@@ -23,11 +23,13 @@ Result<SessionGrant> EmbeddedAuthBackend::SignInAnonymously(const std::string& i
 }
 Result<void> EmbeddedAuthBackend::SignOut(const std::string& token) { FORWARD(SignOut(token)); }
 Result<void> EmbeddedAuthBackend::DeleteUser(const std::string& token) { FORWARD(DeleteUser(token)); }
-Result<UserInfo> EmbeddedAuthBackend::UpdateEmail(const std::string& token, const std::string& email) {
-    FORWARD(UpdateEmail(token, email));
+Result<UserInfo> EmbeddedAuthBackend::UpdateEmail(const std::string& token, const std::string& email,
+                                                  const std::string& currentPassword) {
+    FORWARD(UpdateEmail(token, email, currentPassword));
 }
-Result<void> EmbeddedAuthBackend::UpdatePassword(const std::string& token, const std::string& password) {
-    FORWARD(UpdatePassword(token, password));
+Result<void> EmbeddedAuthBackend::UpdatePassword(const std::string& token, const std::string& password,
+                                                 const std::string& currentPassword) {
+    FORWARD(UpdatePassword(token, password, currentPassword));
 }
 Result<void> EmbeddedAuthBackend::SendPasswordReset(const std::string& email) { FORWARD(SendPasswordReset(email)); }
 

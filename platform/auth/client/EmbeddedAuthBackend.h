@@ -17,8 +17,10 @@ public:
     Result<SessionGrant> SignInAnonymously(const std::string& installation) override;
     Result<void> SignOut(const std::string& token) override;
     Result<void> DeleteUser(const std::string& token) override;
-    Result<UserInfo> UpdateEmail(const std::string& token, const std::string& email) override;
-    Result<void> UpdatePassword(const std::string& token, const std::string& password) override;
+    Result<UserInfo> UpdateEmail(const std::string& token, const std::string& email,
+                                 const std::string& currentPassword) override;
+    Result<void> UpdatePassword(const std::string& token, const std::string& password,
+                                const std::string& currentPassword) override;
     Result<void> SendPasswordReset(const std::string& email) override;
 
 private:

@@ -45,14 +45,18 @@ Result<void> HttpAuthBackend::SignOut(const std::string& token) { return Plain("
 
 Result<void> HttpAuthBackend::DeleteUser(const std::string& token) { return Plain("DELETE", "/v1/auth/user", "", token); }
 
-Result<UserInfo> HttpAuthBackend::UpdateEmail(const std::string& token, const std::string& email) {
-    auto reply = Call("PUT", "/v1/auth/email", FieldsJson({{"email", email}}), token);
+Result<UserInfo> HttpAuthBackend::UpdateEmail(const std::string& token, const std::string& email,
+                                              const std::string& currentPassword) {
+    auto reply =
+        Call("PUT", "/v1/auth/email", FieldsJson({{"email", email}, {"currentPassword", currentPassword}}), token);
     if (!reply) return reply.error();
     return ParseUser(reply.value().body);
 }
 
-Result<void> HttpAuthBackend::UpdatePassword(const std::string& token, const std::string& password) {
-    return Plain("PUT", "/v1/auth/password", FieldsJson({{"password", password}}), token);
+Result<void> HttpAuthBackend::UpdatePassword(const std::string& token, const std::string& password,
+                                             const std::string& currentPassword) {
+    return Plain("PUT", "/v1/auth/password",
+                 FieldsJson({{"password", password}, {"currentPassword", currentPassword}}), token);
 }
 
 Result<void> HttpAuthBackend::SendPasswordReset(const std::string& email) {

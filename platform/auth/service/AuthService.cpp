@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
+#include <vector>
 #include <filesystem>
 #include <mutex>
 
@@ -28,7 +30,8 @@ CREATE TABLE IF NOT EXISTS accounts(
 CREATE TABLE IF NOT EXISTS sessions(
   token_hash BLOB PRIMARY KEY,
   uid TEXT NOT NULL REFERENCES accounts(uid) ON DELETE CASCADE,
-  created INTEGER NOT NULL);
+  created INTEGER NOT NULL,
+  renewed INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS sessions_by_uid ON sessions(uid);
 CREATE TABLE IF NOT EXISTS reset_tokens(
   token_hash BLOB PRIMARY KEY,
@@ -43,6 +46,10 @@ Error BadPassword() {
                                               std::to_string(kMaxPasswordChars) + " characters"};
 }
 Error NoSession() { return Error{ErrorCode::NotSignedIn, "not signed in"}; }
+Error TooMany(std::chrono::seconds wait, const char* what) {
+    return Error{ErrorCode::TooManyAttempts, std::string("too many ") + what + "; try again in " +
+                                                 std::to_string(wait.count()) + " s"};
+}
 Error EmailTaken() { return Error{ErrorCode::EmailInUse, "this e-mail address is already registered"}; }
 Error StoreFailed(const SqlError& e) {
     engine::Log::Error("auth: store failure: ", e.what());
@@ -64,17 +71,28 @@ struct AuthService::Impl {
     AuthServiceSettings settings;
     KeyRing keys;
     PasswordHasher hasher;
-    AttemptLimiter emailAttempts;
-    AttemptLimiter clientAttempts;
     Outbox outbox;
-    std::mutex mutex; // guards db
+    std::mutex mutex; // guards db, the limiters and the hooks
     SqlDatabase db;
+    // Kept in db; their keys start "a:" (account and address), "c:" (address),
+    // "r:" (reset mails of an account), "s:" (sign-ups from an address).
+    AttemptLimiter accountAttempts, clientAttempts, resetMails, signUps;
+    std::vector<std::function<void(const std::string&)>> deletedHooks;
 
     Impl(AuthServiceSettings s, KeyRing k, const std::string& dbPath)
         : settings(std::move(s)), keys(k), hasher(settings.cost, settings.maxConcurrentHashes, settings.hashWait),
-          emailAttempts(settings.emailLimits), clientAttempts(settings.clientLimits),
-          outbox(settings.outboxFolder), db(dbPath) {
+          outbox(settings.outboxFolder), db(dbPath), accountAttempts(PrepareSchema(db), settings.accountLimits),
+          clientAttempts(db, settings.clientLimits), resetMails(db, settings.resetLimits),
+          signUps(db, settings.signUpLimits) {}
+
+    static SqlDatabase& PrepareSchema(SqlDatabase& db) {
         db.Exec(kSchema);
+        // Stores made before sessions were renewed lack the column.
+        try {
+            db.Exec("ALTER TABLE sessions ADD COLUMN renewed INTEGER NOT NULL DEFAULT 0");
+        } catch (const SqlError&) {
+        }
+        return db;
     }
 
     std::chrono::system_clock::time_point Now() const {
@@ -87,22 +105,58 @@ struct AuthService::Impl {
     // Callers hold the mutex.
     std::string NewSession(const std::string& uid) {
         std::string token = RandomToken();
-        db.Prepare("INSERT INTO sessions(token_hash, uid, created) VALUES(?, ?, ?)")
+        db.Prepare("INSERT INTO sessions(token_hash, uid, created, renewed) VALUES(?, ?, ?, ?)")
             .BindBlob(1, TokenHash(token))
             .Bind(2, uid)
             .Bind(3, NowSeconds())
+            .Bind(4, NowSeconds())
             .Run();
         return token;
     }
 
+    // The user of a session that has not ended; a use renews it.
     std::optional<std::string> UidOf(std::string_view token) {
         if (token.empty()) return std::nullopt;
-        auto& q = db.Prepare("SELECT uid FROM sessions WHERE token_hash = ?");
-        q.BindBlob(1, TokenHash(token));
-        if (!q.Step()) return std::nullopt;
+        std::string key = TokenHash(token);
+        auto& q = db.Prepare("SELECT uid, MAX(created, renewed) FROM sessions WHERE token_hash = ?");
+        q.BindBlob(1, key);
+        if (!q.Step() || q.IsNull(0)) {
+            q.Reset();
+            return std::nullopt;
+        }
         std::string uid = q.Text(0);
+        std::int64_t renewed = q.Int(1), now = NowSeconds();
         q.Reset();
+        if (now - renewed >= settings.sessionLifetime.count()) {
+            db.Prepare("DELETE FROM sessions WHERE token_hash = ?").BindBlob(1, key).Run();
+            return std::nullopt;
+        }
+        if (now - renewed >= 60)
+            db.Prepare("UPDATE sessions SET renewed = ? WHERE token_hash = ?").Bind(1, now).BindBlob(2, key).Run();
         return uid;
+    }
+
+    // Checks the current password of an account that has one, counting the
+    // attempt like a sign-in from the session's own account.
+    Result<void> CheckCurrentPassword(const std::string& uid, std::string_view password) {
+        std::string stored, key = "a:" + uid + "|session";
+        {
+            std::lock_guard lock(mutex);
+            auto& q = db.Prepare("SELECT password_hash FROM accounts WHERE uid = ?");
+            q.Bind(1, uid);
+            if (q.Step() && !q.IsNull(0)) stored = q.Text(0);
+            q.Reset();
+            if (stored.empty()) return {}; // nothing to check: an account without a password
+            if (auto wait = accountAttempts.Blocked(key, NowSeconds()); wait.count() > 0)
+                return TooMany(wait, "wrong passwords");
+            accountAttempts.Count(key, NowSeconds());
+        }
+        auto match = hasher.Verify(stored, password);
+        if (!match) return match.error();
+        if (!match.value()) return Error{ErrorCode::InvalidCredentials, "the current password is incorrect"};
+        std::lock_guard lock(mutex);
+        accountAttempts.Succeeded(key);
+        return {};
     }
 
     std::optional<UserInfo> LoadUser(const std::string& uid) {
@@ -139,7 +193,7 @@ Result<std::shared_ptr<AuthService>> AuthService::Open(AuthServiceSettings setti
     }
 }
 
-Result<SessionGrant> AuthService::SignUp(std::string_view emailIn, std::string_view password) {
+Result<SessionGrant> AuthService::SignUp(std::string_view emailIn, std::string_view password, std::string_view client) {
     auto& m = *impl_;
     std::string email = NormaliseEmail(emailIn);
     if (!PlausibleEmail(email)) return BadEmail();
@@ -148,6 +202,10 @@ Result<SessionGrant> AuthService::SignUp(std::string_view emailIn, std::string_v
     try {
         {
             std::lock_guard lock(m.mutex);
+            std::string byClient = "s:" + std::string(client);
+            if (auto wait = m.signUps.Blocked(byClient, m.NowSeconds()); wait.count() > 0)
+                return TooMany(wait, "new accounts from this address");
+            m.signUps.Count(byClient, m.NowSeconds());
             auto& q = m.db.Prepare("SELECT 1 FROM accounts WHERE email_index = ?");
             q.BindBlob(1, emailKey);
             bool taken = q.Step();
@@ -180,23 +238,22 @@ Result<SessionGrant> AuthService::SignIn(std::string_view emailIn, std::string_v
     auto& m = *impl_;
     std::string email = NormaliseEmail(emailIn);
     std::string emailKey = m.EmailKey(email);
-    std::string byEmail = "e:" + Hex(emailKey);
+    // An account is limited per address trying it, so that guesses from elsewhere
+    // never lock its owner out; an address is limited over all accounts too.
+    std::string byAccount = "a:" + Hex(emailKey) + "|" + std::string(client);
     std::string byClient = "c:" + std::string(client);
-    auto now = m.Now();
-    auto wait = std::max(m.emailAttempts.Blocked(byEmail, now), m.clientAttempts.Blocked(byClient, now));
-    if (wait.count() > 0)
-        return Error{ErrorCode::TooManyAttempts,
-                     "too many failed sign-ins; try again in " + std::to_string(wait.count()) + " s"};
-    auto fail = [&] {
-        m.emailAttempts.Failed(byEmail, now);
-        m.clientAttempts.Failed(byClient, now);
-        return WrongCredentials();
-    };
-    if (!PlausibleEmail(email) || !AcceptablePassword(password)) return fail();
     try {
         std::string uid, stored;
         {
+            // Checked and counted in one step, before the password is: guesses
+            // made at once are let in one by one up to the limit.
             std::lock_guard lock(m.mutex);
+            std::int64_t now = m.NowSeconds();
+            auto wait = std::max(m.accountAttempts.Blocked(byAccount, now), m.clientAttempts.Blocked(byClient, now));
+            if (wait.count() > 0) return TooMany(wait, "failed sign-ins");
+            m.accountAttempts.Count(byAccount, now);
+            m.clientAttempts.Count(byClient, now);
+            if (!PlausibleEmail(email) || !AcceptablePassword(password)) return WrongCredentials();
             auto& q = m.db.Prepare("SELECT uid, password_hash FROM accounts WHERE email_index = ?");
             q.BindBlob(1, emailKey);
             if (q.Step() && !q.IsNull(1)) {
@@ -207,9 +264,10 @@ Result<SessionGrant> AuthService::SignIn(std::string_view emailIn, std::string_v
         }
         Result<bool> match = stored.empty() ? m.hasher.VerifyNothing(password) : m.hasher.Verify(stored, password);
         if (!match) return match.error();
-        if (!match.value()) return fail();
-        m.emailAttempts.Succeeded(byEmail);
+        if (!match.value()) return WrongCredentials();
         std::lock_guard lock(m.mutex);
+        m.accountAttempts.Succeeded(byAccount);
+        m.clientAttempts.Refund(byClient);
         auto user = m.LoadUser(uid);
         if (!user) return WrongCredentials(); // deleted between the two steps
         std::string token = m.NewSession(uid);
@@ -297,16 +355,26 @@ Result<void> AuthService::DeleteUser(std::string_view token) {
         // Sessions and reset tokens go with the account (foreign keys cascade).
         m.db.Prepare("DELETE FROM accounts WHERE uid = ?").Bind(1, *uid).Run();
         engine::Log::Info("auth: account deleted: ", *uid);
+        for (auto& hook : m.deletedHooks) hook(*uid);
         return {};
     } catch (const SqlError& e) {
         return StoreFailed(e);
     }
 }
 
-Result<UserInfo> AuthService::UpdateEmail(std::string_view token, std::string_view emailIn) {
+void AuthService::OnUserDeleted(std::function<void(const std::string& uid)> hook) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->deletedHooks.push_back(std::move(hook));
+}
+
+Result<UserInfo> AuthService::UpdateEmail(std::string_view token, std::string_view emailIn,
+                                          std::string_view currentPassword) {
     auto& m = *impl_;
     std::string email = NormaliseEmail(emailIn);
     if (!PlausibleEmail(email)) return BadEmail();
+    auto owner = SessionUser(token);
+    if (!owner) return NoSession();
+    if (auto checked = m.CheckCurrentPassword(*owner, currentPassword); !checked) return checked.error();
     try {
         std::lock_guard lock(m.mutex);
         auto uid = m.UidOf(token);
@@ -324,17 +392,27 @@ Result<UserInfo> AuthService::UpdateEmail(std::string_view token, std::string_vi
     }
 }
 
-Result<void> AuthService::UpdatePassword(std::string_view token, std::string_view password) {
+Result<void> AuthService::UpdatePassword(std::string_view token, std::string_view password,
+                                         std::string_view currentPassword) {
     auto& m = *impl_;
     if (!AcceptablePassword(password)) return BadPassword();
-    if (!SessionUser(token)) return NoSession();
+    auto owner = SessionUser(token);
+    if (!owner) return NoSession();
+    if (auto checked = m.CheckCurrentPassword(*owner, currentPassword); !checked) return checked.error();
     auto hash = m.hasher.Hash(password);
     if (!hash) return hash.error();
     try {
         std::lock_guard lock(m.mutex);
+        SqlDatabase::Transaction tx(m.db);
         auto uid = m.UidOf(token);
         if (!uid) return NoSession();
         m.db.Prepare("UPDATE accounts SET password_hash = ? WHERE uid = ?").Bind(1, hash.value()).Bind(2, *uid).Run();
+        // Whoever else was signed in with the old password is signed out.
+        m.db.Prepare("DELETE FROM sessions WHERE uid = ? AND token_hash != ?")
+            .Bind(1, *uid)
+            .BindBlob(2, TokenHash(token))
+            .Run();
+        tx.Commit();
         engine::Log::Info("auth: password changed: ", *uid);
         return {};
     } catch (const SqlError& e) {
@@ -359,6 +437,14 @@ Result<void> AuthService::SendPasswordReset(std::string_view emailIn) {
             q.Reset();
         }
         if (uid.empty()) return {}; // same answer as for an existing account
+        // A few mails per account and hour; beyond that the answer stays the same
+        // but nothing is sent, so that nobody can flood an inbox through us.
+        std::string byAccount = "r:" + uid;
+        if (m.resetMails.Blocked(byAccount, m.NowSeconds()).count() > 0) {
+            engine::Log::Info("auth: password reset not mailed (too many): ", uid);
+            return {};
+        }
+        m.resetMails.Count(byAccount, m.NowSeconds());
         token = RandomToken();
         m.db.Prepare("INSERT INTO reset_tokens(token_hash, uid, expires) VALUES(?, ?, ?)")
             .BindBlob(1, TokenHash(token))

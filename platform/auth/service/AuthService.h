@@ -27,9 +27,16 @@ struct AuthServiceSettings {
     PasswordCost cost = PasswordCost::Interactive();
     int maxConcurrentHashes = 2;
     std::chrono::milliseconds hashWait{10000}; // how long a hash waits for a slot
-    AttemptLimits emailLimits{5, std::chrono::seconds(1), std::chrono::seconds(900), std::chrono::seconds(900)};
+    // Sign-in attempts on one account from one address, and from one address on any account.
+    AttemptLimits accountLimits{5, std::chrono::seconds(1), std::chrono::seconds(900), std::chrono::seconds(900)};
     AttemptLimits clientLimits{20, std::chrono::seconds(1), std::chrono::seconds(900), std::chrono::seconds(900)};
+    // Reset mails per account, and accounts created per address.
+    AttemptLimits resetLimits{3, std::chrono::seconds(60), std::chrono::seconds(3600), std::chrono::seconds(3600)};
+    AttemptLimits signUpLimits{10, std::chrono::seconds(60), std::chrono::seconds(3600), std::chrono::seconds(3600)};
     std::chrono::seconds resetTokenLifetime{3600};
+    // A session unused for this long has ended; every use renews it (at most
+    // once a minute), so a player who keeps playing stays signed in.
+    std::chrono::seconds sessionLifetime{30 * 24 * 3600};
     std::function<std::chrono::system_clock::time_point()> clock; // empty: the system clock
 };
 
@@ -38,8 +45,8 @@ public:
     static Result<std::shared_ptr<AuthService>> Open(AuthServiceSettings settings);
     ~AuthService();
 
-    Result<SessionGrant> SignUp(std::string_view email, std::string_view password);
-    // `client` names the caller for attempt limiting (its address).
+    // `client` names the caller (its address) for the limits on attempts and accounts.
+    Result<SessionGrant> SignUp(std::string_view email, std::string_view password, std::string_view client);
     Result<SessionGrant> SignIn(std::string_view email, std::string_view password, std::string_view client);
     // The same installation secret always gives the same user.
     Result<SessionGrant> SignInAnonymously(std::string_view installation);
@@ -47,10 +54,14 @@ public:
     Result<UserInfo> CurrentUser(std::string_view token);
     // The user id of a valid session.
     std::optional<std::string> SessionUser(std::string_view token);
-    // Deletes the session's user and every session and reset token of that user.
+    // Deletes the session's user and every session and reset token of that user,
+    // then tells the deletion hooks (the database removes the user's node).
     Result<void> DeleteUser(std::string_view token);
-    Result<UserInfo> UpdateEmail(std::string_view token, std::string_view email);
-    Result<void> UpdatePassword(std::string_view token, std::string_view password);
+    void OnUserDeleted(std::function<void(const std::string& uid)> hook);
+    // Both need the current password when the account has one (an anonymous
+    // account being upgraded has none). A new password ends every other session.
+    Result<UserInfo> UpdateEmail(std::string_view token, std::string_view email, std::string_view currentPassword);
+    Result<void> UpdatePassword(std::string_view token, std::string_view password, std::string_view currentPassword);
     // Mails a single-use reset token when the account exists; the answer is the
     // same either way.
     Result<void> SendPasswordReset(std::string_view email);

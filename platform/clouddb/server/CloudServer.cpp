@@ -78,8 +78,8 @@ struct CloudServer::Impl {
 void CloudServer::Impl::Routes() {
     auto& s = *server;
     using Fields = auth::BodyFields;
-    s.Post("/v1/auth/signup", WithFields([this](const Request&, Response& res, const Fields& f) {
-        ReplyGrant(res, auth->SignUp(Field(f, "email"), Field(f, "password")));
+    s.Post("/v1/auth/signup", WithFields([this](const Request& req, Response& res, const Fields& f) {
+        ReplyGrant(res, auth->SignUp(Field(f, "email"), Field(f, "password"), req.remote_addr));
     }));
     s.Post("/v1/auth/signin", WithFields([this](const Request& req, Response& res, const Fields& f) {
         ReplyGrant(res, auth->SignIn(Field(f, "email"), Field(f, "password"), req.remote_addr));
@@ -100,12 +100,12 @@ void CloudServer::Impl::Routes() {
     s.Delete("/v1/auth/user",
              [this](const Request& req, Response& res) { ReplyDone(res, auth->DeleteUser(Bearer(req))); });
     s.Put("/v1/auth/email", WithFields([this](const Request& req, Response& res, const Fields& f) {
-        auto user = auth->UpdateEmail(Bearer(req), Field(f, "email"));
+        auto user = auth->UpdateEmail(Bearer(req), Field(f, "email"), Field(f, "currentPassword"));
         if (!user) return Reply(res, user.error());
         Reply(res, 200, auth::UserJson(user.value()));
     }));
     s.Put("/v1/auth/password", WithFields([this](const Request& req, Response& res, const Fields& f) {
-        ReplyDone(res, auth->UpdatePassword(Bearer(req), Field(f, "password")));
+        ReplyDone(res, auth->UpdatePassword(Bearer(req), Field(f, "password"), Field(f, "currentPassword")));
     }));
 
     const char* node = R"(/v1/db(/.*)?)";

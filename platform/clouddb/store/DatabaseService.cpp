@@ -7,7 +7,7 @@
 
 namespace platform::clouddb {
 
-DatabaseService::DatabaseService(std::unique_ptr<DocumentStore> store, std::shared_ptr<auth::AuthService> sessions,
+DatabaseService::DatabaseService(std::shared_ptr<DocumentStore> store, std::shared_ptr<auth::AuthService> sessions,
                                  DatabaseLimits limits)
     : store_(std::move(store)), sessions_(std::move(sessions)), limits_(limits) {}
 
@@ -19,7 +19,12 @@ Result<std::shared_ptr<DatabaseService>> DatabaseService::Open(const std::string
     std::filesystem::create_directories(dataFolder, ec);
     auto store = DocumentStore::Open(dataFolder + "/clouddb.sqlite");
     if (!store) return store.error();
-    return std::shared_ptr<DatabaseService>(new DatabaseService(std::move(store.value()), std::move(sessions), limits));
+    std::shared_ptr<DocumentStore> shared = std::move(store.value());
+    // A deleted account takes its node with it.
+    sessions->OnUserDeleted([weak = std::weak_ptr<DocumentStore>(shared)](const std::string& uid) {
+        if (auto s = weak.lock()) s->Remove({"users", uid});
+    });
+    return std::shared_ptr<DatabaseService>(new DatabaseService(std::move(shared), std::move(sessions), limits));
 }
 
 Result<std::vector<std::string>> DatabaseService::Authorise(std::string_view token, std::string_view path) {

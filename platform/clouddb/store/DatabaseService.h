@@ -38,12 +38,12 @@ public:
     const DatabaseLimits& Limits() const { return limits_; }
 
 private:
-    DatabaseService(std::unique_ptr<DocumentStore> store, std::shared_ptr<auth::AuthService> sessions,
+    DatabaseService(std::shared_ptr<DocumentStore> store, std::shared_ptr<auth::AuthService> sessions,
                     DatabaseLimits limits);
     // The path's keys when the token's user may use it.
     Result<std::vector<std::string>> Authorise(std::string_view token, std::string_view path);
 
-    std::unique_ptr<DocumentStore> store_;
+    std::shared_ptr<DocumentStore> store_;
     std::shared_ptr<auth::AuthService> sessions_;
     DatabaseLimits limits_;
 };

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/auth/service/Outbox.h"
+#include "platform/auth/sql/SqlDatabase.h"
 #include "support/CloudRig.h"
 
 using namespace platform;
@@ -124,7 +125,7 @@ TEST_P(AuthClientTest, AnonymousSignInGivesTheSameUserOnOneInstallation) {
     }
 }
 
-TEST_P(AuthClientTest, DeletionEndsEverySessionOfTheUser) {
+TEST_P(AuthClientTest, DeletionEndsEverySessionOfTheUserAndRemovesItsData) {
     auto a = rig.Open("a");
     auto created = a->Auth().CreateUserWithEmailAndPassword("gone@example.com", "soon deleted");
     ASSERT_TRUE(Finishes(created) && created.IsCompleted());
@@ -138,6 +139,11 @@ TEST_P(AuthClientTest, DeletionEndsEverySessionOfTheUser) {
     ASSERT_TRUE(deleted.IsCompleted()) << deleted.GetError().ToString();
     EXPECT_FALSE(b->Auth().CurrentUser());
     EXPECT_FALSE(CanWrite(*a)) << "the other device's session outlived the deletion";
+    platform::sql::SqlDatabase store(rig.ServiceFolder() + "/clouddb.sqlite");
+    auto& rows = store.Prepare("SELECT COUNT(*) FROM nodes WHERE path = ?1 OR substr(path, 1, length(?1) + 1) = ?1 || '/'");
+    rows.Bind(1, "users/" + created.Value().uid);
+    ASSERT_TRUE(rows.Step());
+    EXPECT_EQ(rows.Int(0), 0) << "the deleted user's data is still stored";
     auto again = a->Auth().SignInWithEmailAndPassword("gone@example.com", "soon deleted");
     ASSERT_TRUE(Finishes(again));
     EXPECT_EQ(again.GetError().code, ErrorCode::InvalidCredentials);
@@ -164,12 +170,13 @@ TEST_P(AuthClientTest, EmailAndPasswordUpdates) {
     auto anon = auth.SignInAnonymously();
     ASSERT_TRUE(Finishes(anon) && anon.IsCompleted());
 
-    auto taken = auth.UpdateEmail("taken@example.com");
+    // An anonymous account has no password to ask for.
+    auto taken = auth.UpdateEmail("taken@example.com", "");
     ASSERT_TRUE(Finishes(taken));
     EXPECT_EQ(taken.GetError().code, ErrorCode::EmailInUse);
 
-    auto email = auth.UpdateEmail("upgraded@example.com");
-    auto password = auth.UpdatePassword("upgraded secret");
+    auto email = auth.UpdateEmail("upgraded@example.com", "");
+    auto password = auth.UpdatePassword("upgraded secret", "");
     ASSERT_TRUE(Finishes(email) && Finishes(password));
     ASSERT_TRUE(email.IsCompleted() && password.IsCompleted()) << password.GetError().ToString();
     EXPECT_EQ(auth.CurrentUser()->email, "upgraded@example.com");
@@ -179,6 +186,41 @@ TEST_P(AuthClientTest, EmailAndPasswordUpdates) {
     auto in = auth.SignInWithEmailAndPassword("upgraded@example.com", "upgraded secret");
     ASSERT_TRUE(Finishes(in) && in.IsCompleted()) << in.GetError().ToString();
     EXPECT_EQ(in.Value().uid, anon.Value().uid) << "the upgrade made a new user";
+}
+
+TEST_P(AuthClientTest, ChangesNeedTheCurrentPasswordAndANewPasswordEndsOtherSessions) {
+    auto phone = rig.Open("phone");
+    auto tablet = rig.Open("tablet");
+    ASSERT_TRUE(Finishes(phone->Auth().CreateUserWithEmailAndPassword("two@example.com", "first secret")));
+    ASSERT_TRUE(Finishes(tablet->Auth().SignInWithEmailAndPassword("two@example.com", "first secret")));
+    std::string path = "users/" + phone->Auth().CurrentUser()->uid + "/Records";
+
+    struct Case {
+        const char* name;
+        std::function<Task<void>()> call;
+        ErrorCode code;
+    } refused[] = {
+        {"e-mail, no current password", [&] { return phone->Auth().UpdateEmail("new@example.com", ""); },
+         ErrorCode::InvalidCredentials},
+        {"e-mail, wrong current password",
+         [&] { return phone->Auth().UpdateEmail("new@example.com", "not my secret"); }, ErrorCode::InvalidCredentials},
+        {"password, wrong current password",
+         [&] { return phone->Auth().UpdatePassword("second secret", "not my secret"); }, ErrorCode::InvalidCredentials},
+    };
+    for (auto& c : refused) {
+        auto t = c.call();
+        ASSERT_TRUE(Finishes(t)) << c.name;
+        EXPECT_EQ(t.GetError().code, c.code) << c.name;
+    }
+    auto changed = phone->Auth().UpdatePassword("second secret", "first secret");
+    ASSERT_TRUE(Finishes(changed) && changed.IsCompleted()) << changed.GetError().ToString();
+    // The phone's own session goes on; the tablet's, made with the old password, has ended.
+    EXPECT_TRUE(Finishes(phone->Database().SetRawJsonValue(path, "{\"a\":1}")));
+    auto stale = tablet->Database().GetValue(path);
+    ASSERT_TRUE(Finishes(stale));
+    EXPECT_TRUE(stale.IsFaulted()) << "a session made with the old password still reads";
+    auto moved = phone->Auth().UpdateEmail("new@example.com", "second secret");
+    ASSERT_TRUE(Finishes(moved) && moved.IsCompleted()) << moved.GetError().ToString();
 }
 
 TEST_P(AuthClientTest, PasswordLengthIsSixTo1024Characters) {

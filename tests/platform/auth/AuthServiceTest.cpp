@@ -1,5 +1,6 @@
 // The account service's own rules: attempt limiting, the cap on concurrent
-// hashes, expiry of reset tokens, and hashing at the real default cost.
+// hashes, expiry of reset tokens and sessions, limits on mails and new
+// accounts, and hashing at the real default cost.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,16 +40,16 @@ ErrorCode SignInCode(AuthService& service, const std::string& email, const std::
 
 } // namespace
 
-TEST(AuthService, FailedSignInsBackOffPerEmailAndPerClient) {
+TEST(AuthService, FailedSignInsBackOffPerAccountAndAddressAndPerAddress) {
     ScratchFolder folder("auth");
     FakeClock clock;
     auto s = FastAuthSettings();
     s.clock = clock.Fn();
-    s.emailLimits = {3, std::chrono::seconds(2), std::chrono::seconds(8), std::chrono::seconds(600)};
+    s.accountLimits = {3, std::chrono::seconds(2), std::chrono::seconds(8), std::chrono::seconds(600)};
     s.clientLimits = {6, std::chrono::seconds(2), std::chrono::seconds(8), std::chrono::seconds(600)};
     auto service = OpenService(folder, s);
     ASSERT_TRUE(service);
-    ASSERT_TRUE(service->SignUp("a@example.com", "password-a").ok());
+    ASSERT_TRUE(service->SignUp("a@example.com", "password-a", "10.0.0.1").ok());
     const auto ok = ErrorCode::Internal;
 
     for (int i = 0; i < 3; ++i) EXPECT_EQ(SignInCode(*service, "a@example.com", "wrong!"), ErrorCode::InvalidCredentials);
@@ -56,8 +57,8 @@ TEST(AuthService, FailedSignInsBackOffPerEmailAndPerClient) {
     for (int i = 0; i < 3; ++i) SignInCode(*service, "a@example.com", "wrong!"); // success cleared the count
     EXPECT_EQ(SignInCode(*service, "a@example.com", "wrong!"), ErrorCode::InvalidCredentials); // fourth: locks 2 s
     EXPECT_EQ(SignInCode(*service, "a@example.com", "password-a"), ErrorCode::TooManyAttempts);
-    EXPECT_EQ(SignInCode(*service, "a@example.com", "password-a", "10.0.0.2"), ErrorCode::TooManyAttempts)
-        << "the lock on an e-mail must hold for every client";
+    EXPECT_EQ(SignInCode(*service, "a@example.com", "password-a", "10.0.0.2"), ok)
+        << "guesses from one address locked the owner out everywhere";
     clock.seconds += 2;
     EXPECT_EQ(SignInCode(*service, "a@example.com", "wrong!"), ErrorCode::InvalidCredentials); // fifth: 4 s
     clock.seconds += 3;
@@ -78,7 +79,7 @@ TEST(AuthService, ConcurrentHashesStayWithinTheCap) {
     s.cost.memLimit = 8u << 20; // long enough to overlap
     auto service = OpenService(folder, s);
     ASSERT_TRUE(service);
-    ASSERT_TRUE(service->SignUp("many@example.com", "many threads").ok());
+    ASSERT_TRUE(service->SignUp("many@example.com", "many threads", "c").ok());
     std::atomic<int> succeeded{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i)
@@ -98,7 +99,7 @@ TEST(AuthService, ResetTokenExpires) {
     s.resetTokenLifetime = std::chrono::seconds(600);
     auto service = OpenService(folder, s);
     ASSERT_TRUE(service);
-    ASSERT_TRUE(service->SignUp("late@example.com", "old password").ok());
+    ASSERT_TRUE(service->SignUp("late@example.com", "old password", "c").ok());
     ASSERT_TRUE(service->SendPasswordReset("late@example.com").ok());
     auto mails = Outbox(service->OutboxFolder()).Mails();
     ASSERT_EQ(mails.size(), 1u);
@@ -117,8 +118,8 @@ TEST(AuthService, DefaultCostIsArgon2idInteractiveWithSaltAndParametersInTheHash
     AuthServiceSettings s; // the real defaults
     auto service = OpenService(folder, s);
     ASSERT_TRUE(service);
-    ASSERT_TRUE(service->SignUp("real@example.com", "default cost").ok());
-    ASSERT_TRUE(service->SignUp("twin@example.com", "default cost").ok());
+    ASSERT_TRUE(service->SignUp("real@example.com", "default cost", "c").ok());
+    ASSERT_TRUE(service->SignUp("twin@example.com", "default cost", "c").ok());
     EXPECT_TRUE(service->SignIn("real@example.com", "default cost", "c").ok());
     EXPECT_FALSE(service->SignIn("real@example.com", "default cosT", "c").ok());
 
@@ -129,4 +130,78 @@ TEST(AuthService, DefaultCostIsArgon2idInteractiveWithSaltAndParametersInTheHash
     ASSERT_EQ(hashes.size(), 2u);
     for (auto& h : hashes) EXPECT_EQ(h.rfind("$argon2id$v=19$m=65536,t=2,p=1$", 0), 0u) << h;
     EXPECT_NE(hashes[0], hashes[1]) << "the same password gave the same hash: no per-user salt";
+}
+
+TEST(AuthService, GuessesMadeAtOnceAreCountedOneByOneAndTheCountOutlivesARestart) {
+    ScratchFolder folder("auth");
+    FakeClock clock;
+    auto s = FastAuthSettings();
+    s.clock = clock.Fn();
+    s.accountLimits = {5, std::chrono::seconds(60), std::chrono::seconds(600), std::chrono::seconds(600)};
+    {
+        auto service = OpenService(folder, s);
+        ASSERT_TRUE(service);
+        ASSERT_TRUE(service->SignUp("burst@example.com", "the real one", "c").ok());
+        std::atomic<int> checked{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 13; ++i)
+            threads.emplace_back([&] {
+                if (SignInCode(*service, "burst@example.com", "a guess!", "10.6.6.6") == ErrorCode::InvalidCredentials)
+                    ++checked;
+            });
+        for (auto& t : threads) t.join();
+        // Five free attempts and the one that set the lock; the rest waited.
+        EXPECT_EQ(checked.load(), 6);
+    }
+    auto reopened = OpenService(folder, s);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(SignInCode(*reopened, "burst@example.com", "the real one", "10.6.6.6"), ErrorCode::TooManyAttempts)
+        << "a restart forgot the lock";
+    EXPECT_EQ(SignInCode(*reopened, "burst@example.com", "the real one", "10.0.0.1"), ErrorCode::Internal);
+}
+
+TEST(AuthService, SessionsEndWhenUnusedAndEveryUseRenewsThem) {
+    ScratchFolder folder("auth");
+    FakeClock clock;
+    auto s = FastAuthSettings();
+    s.clock = clock.Fn();
+    s.sessionLifetime = std::chrono::seconds(3600);
+    auto service = OpenService(folder, s);
+    ASSERT_TRUE(service);
+    auto playing = service->SignUp("keep@example.com", "keep playing", "c");
+    ASSERT_TRUE(playing.ok());
+    auto idle = service->SignIn("keep@example.com", "keep playing", "c");
+    ASSERT_TRUE(idle.ok());
+    for (int i = 0; i < 5; ++i) { // 5 x 50 min of play
+        clock.seconds += 3000;
+        EXPECT_TRUE(service->SessionUser(playing.value().token)) << "a session in use ended after " << i + 1;
+    }
+    EXPECT_FALSE(service->SessionUser(idle.value().token)) << "an unused session did not end";
+    clock.seconds += 3600;
+    EXPECT_FALSE(service->CurrentUser(playing.value().token).ok());
+}
+
+TEST(AuthService, ResetMailsAndNewAccountsAreRateLimited) {
+    ScratchFolder folder("auth");
+    FakeClock clock;
+    auto s = FastAuthSettings();
+    s.clock = clock.Fn();
+    s.resetLimits = {2, std::chrono::seconds(600), std::chrono::seconds(3600), std::chrono::seconds(3600)};
+    s.signUpLimits = {3, std::chrono::seconds(600), std::chrono::seconds(3600), std::chrono::seconds(3600)};
+    auto service = OpenService(folder, s);
+    ASSERT_TRUE(service);
+    for (int i = 0; i < 4; ++i) {
+        // Three free, and the fourth that sets the lock.
+        EXPECT_TRUE(service->SignUp("n" + std::to_string(i) + "@example.com", "new account", "10.1.1.1").ok()) << i;
+    }
+    auto fifth = service->SignUp("n9@example.com", "new account", "10.1.1.1");
+    ASSERT_FALSE(fifth.ok());
+    EXPECT_EQ(fifth.error().code, ErrorCode::TooManyAttempts);
+    EXPECT_TRUE(service->SignUp("other@example.com", "new account", "10.2.2.2").ok()) << "another address";
+
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(service->SendPasswordReset("n0@example.com").ok()) << "the answer changed";
+    EXPECT_EQ(Outbox(service->OutboxFolder()).Mails().size(), 3u);
+    clock.seconds += 3600;
+    EXPECT_TRUE(service->SendPasswordReset("n0@example.com").ok());
+    EXPECT_EQ(Outbox(service->OutboxFolder()).Mails().size(), 4u);
 }

@@ -43,8 +43,8 @@ TEST_P(SecretsTest, NoSecretInTheLogOrTheStoredFiles) {
         Finishes(auth.SignInWithEmailAndPassword(secrets[1], "a wrong guess"));
         ASSERT_TRUE(Finishes(auth.SignInWithEmailAndPassword(secrets[1], secrets[4])));
         secrets.push_back(auth.AccessToken());
-        ASSERT_TRUE(Finishes(auth.UpdateEmail(secrets[2])));
-        ASSERT_TRUE(Finishes(auth.UpdatePassword(secrets[5])));
+        ASSERT_TRUE(Finishes(auth.UpdateEmail(secrets[2], secrets[4])));
+        ASSERT_TRUE(Finishes(auth.UpdatePassword(secrets[5], secrets[4])));
         ASSERT_TRUE(Finishes(auth.SendPasswordResetEmail(secrets[2])));
         auto mails = auth::Outbox(rig.ServiceFolder() + "/outbox").Mails();
         ASSERT_EQ(mails.size(), 1u);
