@@ -1,5 +1,6 @@
 #include "game/core/MenuLevelParent.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/render/PostProcessing.h"
@@ -29,6 +30,15 @@ void MenuLevelParent::Fields(engine::FieldVisitor& f) {
     f("Mountain", Mountain);
     f("sirenButton", sirenButton);
     f("spacerButton", spacerButton);
+    f("LeftIndicatorArrowTC", LeftIndicatorArrowTC);
+    f("RightIndicatorArrowTC", RightIndicatorArrowTC);
+    f("EmergencyTC", EmergencyTC);
+    f("HeadLampIconUI", HeadLampIconUI);
+    f("KeepRowButton", KeepRowButton);
+    f("nearHeadLampTexture", nearHeadLampTexture);
+    f("farHeadLampTexture", farHeadLampTexture);
+    f("noHeadLightTexture", noHeadLightTexture);
+    f("turnIndicatorSound", turnIndicatorSound);
     HudFields(f);
     LevelFields(f);
 }

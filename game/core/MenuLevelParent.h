@@ -4,6 +4,7 @@
 // other code switches and writes, and it runs the driving HUD: the tachometer and
 // needles each frame; speed, odometer, fuel gauge and assist icons every 0.2 s;
 // the blinking low-fuel icon every 1 s; and the free-drive odometer reward.
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -11,6 +12,7 @@
 #include <vector>
 
 namespace engine {
+class AudioClip;
 class TextMesh;
 }
 namespace ui {
@@ -41,6 +43,12 @@ public:
     // Car buttons of the driving HUD: the police siren, and the tow truck's spacer
     // (its parent object is shown only for the tow truck).
     engine::Ref<ui::Sprite> sirenButton, spacerButton;
+    // The lamp buttons: the indicator and hazard arrows that blink with the car's
+    // indicators, the headlight icon with its three pictures (sprite names), the
+    // keep-lane button and the indicator tick clip.
+    engine::Ref<ui::Sprite> LeftIndicatorArrowTC, RightIndicatorArrowTC, EmergencyTC, HeadLampIconUI, KeepRowButton;
+    std::string nearHeadLampTexture, farHeadLampTexture, noHeadLightTexture;
+    std::shared_ptr<engine::AudioClip> turnIndicatorSound;
 
     // In-scene menus by SceneMenu index, and the level HUD and menu widgets the
     // level controller writes (game/levels/MenuLevelParent_Levels.cpp).

@@ -16,7 +16,9 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/ResourceStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Sprite.h"
 #include "game/cars/CarDatas.h"
+#include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
 #include "game/driving/SoundController.h"
 #include "game/driving/TweenAlpha2.h"
@@ -383,6 +385,19 @@ void LightController::TurnOffReverseLights() {
 
 // ---- Each frame: the blink and the brake glow.
 
+void LightController::BlinkHud() {
+    if (V::car.get() != &gameObject()) return;
+    indicatorColor.a = lerpedColor.a;
+    MenuLevelParent* hud = V::menuLelveParent.get();
+    if (!hud) return;
+    auto paint = [this](const engine::Ref<ui::Sprite>& arrow) {
+        if (arrow) arrow->color = indicatorColor;
+    };
+    if (iState == 1 || iState == 3) paint(hud->LeftIndicatorArrowTC);
+    if (iState == 2 || iState == 3) paint(hud->RightIndicatorArrowTC);
+    if (iState == 3) paint(hud->EmergencyTC);
+}
+
 void LightController::Update() {
     if (!started_) return;
     const float dt = engine::Time::deltaTime();
@@ -393,7 +408,7 @@ void LightController::Update() {
         if (glow) {
             lerpedColor = engine::mathf::Lerp(indicatorColorYellow, indicatorTransparent, p);
             SetGlowTint(glow, lerpedColor);
-            indicatorColor.a = lerpedColor.a;
+            BlinkHud();
         }
         lerpedColor2 = engine::mathf::Lerp(indicatorColorYellow, indicatorColorGray, p);
         if (const Mat& m2 = left ? LeftIndicatorMat2 : RightIndicatorMat2) {
@@ -409,7 +424,7 @@ void LightController::Update() {
             lerpedColor = engine::mathf::Lerp(indicatorColorYellow, indicatorTransparent, p);
             SetGlowTint(RightIndicatorMat, lerpedColor);
             SetGlowTint(LeftIndicatorMat, lerpedColor);
-            indicatorColor.a = lerpedColor.a;
+            BlinkHud();
         }
         lerpedColor2 = engine::mathf::Lerp(indicatorColorYellow, indicatorColorGray, p);
         if (RightIndicatorMat2) {

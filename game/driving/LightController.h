@@ -97,6 +97,8 @@ public:
     void CreateHeadLights();
 
 private:
+    // On the player's car the HUD's indicator arrows follow the blink.
+    void BlinkHud();
     void SetGlowTint(const Mat& m, const engine::Color& c);
     void SetIntensity(const Mat& m, const std::vector<float>& table, size_t entry);
     bool started_ = false;

@@ -19,6 +19,7 @@
 #include "game/cars/CarDatas.h"
 #include "game/core/FPSDisplay2.h"
 #include "game/core/MainController.h"
+#include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
 #include "game/driving/Arcader.h"
 #include "game/driving/Drivetrain.h"
@@ -160,7 +161,7 @@ void QuickCarSettings::PreSetValues() {
     ShowOn(showFpsTogle.get(), engine::Prefs::GetInt("ShowFps", 0) == 1);
     ShowOn(dashBoardHide.get(), false);
     V::HideDashBoard = false;
-    NotBuiltYet("MenuLevelParent::ShowDashBoard");
+    if (V::menuLelveParent) V::menuLelveParent->ShowDashBoard();
     ShowOn(AnalogClutch, V::AnalogClutch);
     ShowOn(AnalogAccelerator, V::AnalogAccelerator);
     SetTogle();
@@ -292,7 +293,7 @@ void QuickCarSettings::ShowHideFps() {
 void QuickCarSettings::HideDashBoard() {
     V::HideDashBoard = dashBoardHide && dashBoardHide->value();
     engine::Prefs::SetInt("HideDash", V::HideDashBoard ? 1 : 0);
-    NotBuiltYet("MenuLevelParent::ShowDashBoard");
+    if (V::menuLelveParent) V::menuLelveParent->ShowDashBoard();
     V::HideDashBoard = true;
 }
 

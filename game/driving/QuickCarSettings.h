@@ -32,6 +32,7 @@ class TweenPosition;
 class MobileCarController;
 class FPSDisplay2;
 class LightController;
+class MenuLevelParent;
 
 class QuickCarSettings : public engine::Behaviour {
 public:
@@ -156,8 +157,8 @@ private:
     LightController* CarLights() const;
     void NotBuiltYet(const std::string& operation) const;
     void CreateShiftingSource();
-    // Shows the headlight icon of the HUD by name (near, far, none).
-    void ShowHeadLampIcon(const char* which);
+    // Shows one of the HUD's three headlight pictures in its headlight icon.
+    void ShowHeadLampIcon(const std::string MenuLevelParent::*picture);
     // The HUD labels `gear` and `gearOnSHifter`.
     void SetHudGearText(const std::string& text);
 };

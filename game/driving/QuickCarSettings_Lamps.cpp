@@ -2,7 +2,9 @@
 // the lamp state sent to the other players of an online room.
 #include "engine/core/SceneObject.h"
 #include "game/cars/CarDatas.h"
+#include "engine/ui/Sprite.h"
 #include "game/core/MainController.h"
+#include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
 #include "game/driving/LightController.h"
 #include "game/driving/QuickCarSettings.h"
@@ -10,10 +12,16 @@
 #include "game/online/MultiPlayer.h"
 #include "game/online/MultiPlayerPosControl.h"
 
-void QuickCarSettings::ResetAllTC() { NotBuiltYet("the HUD's indicator arrows"); }
+void QuickCarSettings::ResetAllTC() {
+    MenuLevelParent* hud = V::menuLelveParent.get();
+    if (!hud) return;
+    for (auto* arrow : {hud->LeftIndicatorArrowTC.get(), hud->RightIndicatorArrowTC.get(), hud->EmergencyTC.get()})
+        if (arrow) arrow->color = {1, 1, 1, 1};
+}
 
-void QuickCarSettings::ShowHeadLampIcon(const char* which) {
-    NotBuiltYet(std::string("the HUD's headlight icon (") + which + ")");
+void QuickCarSettings::ShowHeadLampIcon(const std::string MenuLevelParent::*picture) {
+    MenuLevelParent* hud = V::menuLelveParent.get();
+    if (hud && hud->HeadLampIconUI) hud->HeadLampIconUI->spriteName = hud->*picture;
 }
 
 void QuickCarSettings::LeftIndicatorOn() {
@@ -49,15 +57,15 @@ void QuickCarSettings::TurnOnLights() {
     if (lights->HState == 0) {
         lights->HState = 1;
         lights->turnOnNearLights();
-        ShowHeadLampIcon("near");
+        ShowHeadLampIcon(&MenuLevelParent::nearHeadLampTexture);
     } else if (lights->HState == 1) {
         lights->HState = 2;
         lights->turnOnFarLights();
-        ShowHeadLampIcon("far");
+        ShowHeadLampIcon(&MenuLevelParent::farHeadLampTexture);
     } else {
         lights->HState = 0;
         lights->turnOffHeadLights();
-        ShowHeadLampIcon("none");
+        ShowHeadLampIcon(&MenuLevelParent::noHeadLightTexture);
     }
     SendStateOther();
 }
@@ -65,7 +73,7 @@ void QuickCarSettings::TurnOnLights() {
 void QuickCarSettings::FlashHeadLights() {
     LightController* lights = CarLights();
     if (!lights) return;
-    ShowHeadLampIcon("far");
+    ShowHeadLampIcon(&MenuLevelParent::farHeadLampTexture);
     lights->turnOnFarLights();
     oldHState = lights->HState;
     lights->HState = 3;
@@ -79,23 +87,23 @@ void QuickCarSettings::onFlashReleased() {
     case 1:
         lights->HState = 1;
         lights->turnOnNearLights();
-        ShowHeadLampIcon("near");
+        ShowHeadLampIcon(&MenuLevelParent::nearHeadLampTexture);
         break;
     case 0:
         lights->HState = 0;
         lights->turnOffHeadLights();
-        ShowHeadLampIcon("none");
+        ShowHeadLampIcon(&MenuLevelParent::noHeadLightTexture);
         break;
     case 2:
         lights->HState = 2;
         lights->turnOnFarLights();
-        ShowHeadLampIcon("far");
+        ShowHeadLampIcon(&MenuLevelParent::farHeadLampTexture);
         break;
     default:
         if (lights->HState == 3) {
             lights->HState = 0;
             lights->turnOffHeadLights();
-            ShowHeadLampIcon("none");
+            ShowHeadLampIcon(&MenuLevelParent::noHeadLightTexture);
         }
         break;
     }
@@ -125,7 +133,9 @@ void QuickCarSettings::KeepRow() {
     else KeepLaneColor({1, 1, 1, 1});
 }
 
-void QuickCarSettings::KeepLaneColor(const engine::Color& c) { NotBuiltYet("the HUD's keep-lane button"); }
+void QuickCarSettings::KeepLaneColor(const engine::Color& c) {
+    if (V::menuLelveParent && V::menuLelveParent->KeepRowButton) V::menuLelveParent->KeepRowButton->color = c;
+}
 
 void QuickCarSettings::DisableKeepLane() {
     if (V::car && V::mainController) V::mainController->SetMessage("Keep Lane Assistant Disabled", 3);

@@ -17,6 +17,7 @@
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
+#include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/MobileCarController.h"
@@ -56,7 +57,10 @@ void QuickCarSettings::CreateShiftingSource() {
 }
 
 void QuickCarSettings::SetHudGearText(const std::string& text) {
-    NotBuiltYet("the HUD's gear labels (\"" + text + "\")");
+    MenuLevelParent* hud = V::menuLelveParent.get();
+    if (!hud) return;
+    if (hud->gear) hud->gear->SetText(text);
+    if (hud->gearOnSHifter) hud->gearOnSHifter->SetText(text);
 }
 
 void QuickCarSettings::SetGearSelf(int value) {
@@ -155,7 +159,7 @@ void QuickCarSettings::TweenPosShifter(const engine::Vec3& target) {
 }
 
 void QuickCarSettings::UpdateMainGearText() {
-    if (!V::car || (CurrentValue != M && CurrentValue != Up && CurrentValue != Down)) return;
+    if (!V::menuLelveParent || !V::menuLelveParent->gear || !V::car || (CurrentValue != M && CurrentValue != Up && CurrentValue != Down)) return;
     if (auto* dr = V::car->GetComponent<Drivetrain>()) SetHudGearText(std::to_string(dr->gear - 1));
 }
 

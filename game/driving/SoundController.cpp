@@ -24,6 +24,7 @@
 #include "engine/scene/Scenes.h"
 #include "game/cars/CarDatas.h"
 #include "game/core/MainController.h"
+#include "game/core/MenuLevelParent.h"
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
 #include "game/driving/Axles.h"
@@ -208,6 +209,10 @@ void SoundController::Start() {
             src->SetMinDistance(10);
             skidSource.push_back(src);
         }
+    }
+    if (carDatas && V::menuLelveParent && V::menuLelveParent->turnIndicatorSound) {
+        TurnIndicatorSource = CreateAudioSource(V::menuLelveParent->turnIndicatorSound, true, false, origin);
+        TurnIndicatorSource->SetVolume(0.05f);
     }
     if (engine::Engine::Current().scenes().activeScene().buildIndex() != kMainMenuScene) {
         if (crashHiSpeed) crashHiSpeedSource = CreateAudioSource(crashHiSpeed, false, false, origin);

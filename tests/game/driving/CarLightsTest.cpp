@@ -15,6 +15,8 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/ResourceStore.h"
 #include "game/core/CarCamerasController.h"
+#include "engine/ui/Sprite.h"
+#include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
 #include "game/driving/BrakeLights.h"
 #include "game/driving/LightController.h"
@@ -145,6 +147,10 @@ TEST_F(LightsFixture, LockFlashEndsByItselfButPlayersHazardStays) {
 
 TEST_F(LightsFixture, TheBlinkRunsOnTheSidesMaterialTwiceASecond) {
     LampCar c;
+    V::car = c.car;
+    auto* hud = engine::CreateObject("hud")->AddComponent<MenuLevelParent>();
+    auto* arrow = engine::CreateObject("left arrow")->AddComponent<ui::Sprite>();
+    hud->LeftIndicatorArrowTC = arrow;
     eng->Step(1);
     c.lights->TurnOnLeftIndicators();
     float lo = 1, hi = 0;
@@ -153,7 +159,9 @@ TEST_F(LightsFixture, TheBlinkRunsOnTheSidesMaterialTwiceASecond) {
         const float a = c.lights->LeftIndicatorMat->GetColor("_TintColor").a;
         lo = std::min(lo, a);
         hi = std::max(hi, a);
+        EXPECT_FLOAT_EQ(arrow->color.a, a) << "the HUD arrow blinks with the player's car";
     }
+    V::car = nullptr;
     EXPECT_NEAR(lo, 0, 0.01);
     EXPECT_NEAR(hi, 0.1f, 0.01) << "the yellow glow peaks at alpha 0.1";
     EXPECT_FLOAT_EQ(c.lights->RightIndicatorMat->GetColor("_TintColor").a, 0) << "the other side rests";

@@ -2,6 +2,7 @@
 // and what each position does to the reference car's gearbox.
 #include "DrivingFixture.h"
 #include "engine/ui/Label.h"
+#include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
 #include "game/driving/QuickCarSettings.h"
 
@@ -14,6 +15,7 @@ struct Selector : DrivingTest {
     QuickCarSettings* panel = nullptr;
     ui::Label* knobLabel = nullptr;
     engine::Transform* knob = nullptr;
+    ui::Label* hudGear = nullptr;
 
     void Make(bool freeDrive) {
         V::isFreeDriveMode = freeDrive;
@@ -28,6 +30,10 @@ struct Selector : DrivingTest {
         knobLabel = k->AddComponent<ui::Label>();
         panel->Shifter = knob;
         panel->selectedGearLabel = knobLabel;
+        auto* hudObject = engine::CreateObject("hud");
+        auto* hud = hudObject->AddComponent<MenuLevelParent>();
+        hudGear = engine::CreateObject("gear")->AddComponent<ui::Label>();
+        hud->gear = hudGear;
         Settle(0.5f);
     }
     void TearDown() override {
@@ -96,6 +102,7 @@ TEST_F(Selector, DragsInFreeDrive) {
     EXPECT_EQ(knobLabel->color, (engine::Color{1, 1, 1, 1}));
     Drag(0, 80);
     EXPECT_EQ(knobLabel->color, (engine::Color{1, 0, 0, 1})) << "R is red";
+    EXPECT_EQ(hudGear->text(), "R") << "outside M the HUD shows the letter";
 }
 
 TEST_F(Selector, WhileHeldOnlyTheLabelFollowsTheKnob) {
@@ -147,15 +154,21 @@ TEST_F(Selector, ManualShiftsTheRealGearbox) {
     Drag(-100, -200);
     ASSERT_EQ(panel->CurrentValue, S::M);
     EXPECT_FALSE(dr().automatic);
+    EXPECT_EQ(hudGear->text(), "1") << "in M the HUD shows the gear number";
     car.driver->in.throttle = 1;
     Run(2);
+    std::vector<std::string> shown;
     panel->OnUpShiftPressed();
     EXPECT_TRUE(dr().changingGear);
     EXPECT_EQ(panel->CurrentValue, S::M) << "+ reads M";
     EXPECT_EQ(knobLabel->text(), "M");
     panel->OnUpShiftPressed();  // ignored while the shift runs
-    ASSERT_TRUE(RunUntil([&] { return !dr().changingGear; }, 3));
+    ASSERT_TRUE(RunUntil([&] {
+        if (shown.empty() || shown.back() != hudGear->text()) shown.push_back(hudGear->text());
+        return !dr().changingGear;
+    }, 3));
     EXPECT_EQ(dr().gear, 3);
+    EXPECT_EQ(shown, (std::vector<std::string>{"1", "0", "2"})) << "neutral in the middle of the shift reads 0";
     panel->OnDownShiftPressed();
     ASSERT_TRUE(RunUntil([&] { return !dr().changingGear; }, 3));
     EXPECT_EQ(dr().gear, 2);
