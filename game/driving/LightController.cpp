@@ -228,7 +228,7 @@ void LightController::turnOnNearLights() {
     if (Alive(HLLeft) && Alive(HLRight)) {
         for (const Obj& glow : HRtweens)
             if (glow)
-                if (engine::Renderer* r = RendererOf(*glow); r && r->sharedMaterial()) r->sharedMaterial()->SetColor(kWhite);
+                if (engine::Renderer* r = RendererOf(*glow); r && r->sharedMaterial()) r->material()->SetColor(kWhite);
         HLLeft->transform().SetLocalEulerAngles(kLeftNear);
         HLLeft->SetActive(true);
         HLRight->SetActive(true);
@@ -245,7 +245,7 @@ void LightController::turnOnFarLights() {
     lightState = true;
     for (const Obj& glow : HRtweens)
         if (glow)
-            if (engine::Renderer* r = RendererOf(*glow); r && r->sharedMaterial()) r->sharedMaterial()->SetColor(kWhite);
+            if (engine::Renderer* r = RendererOf(*glow); r && r->sharedMaterial()) r->material()->SetColor(kWhite);
     if (Alive(HLLeft)) {
         HLLeft->transform().SetLocalEulerAngles(kLeftFar);
         HLLeft->SetActive(true);
@@ -265,7 +265,7 @@ void LightController::turnOffHeadLights() {
         if (glow) glow->SetActive(false);
     for (const Obj& glow : HRtweens)
         if (glow)
-            if (engine::Renderer* r = RendererOf(*glow); r && r->sharedMaterial()) r->sharedMaterial()->SetColor(kBlack);
+            if (engine::Renderer* r = RendererOf(*glow); r && r->sharedMaterial()) r->material()->SetColor(kBlack);
     if (Alive(HLLeft) && Alive(HLRight)) {
         HLLeft->SetActive(false);
         HLRight->SetActive(false);

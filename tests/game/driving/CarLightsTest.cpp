@@ -14,6 +14,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/ResourceStore.h"
+#include "engine/scene/Instantiate.h"
+#include "game/cars/CarResources.h"
 #include "game/core/CarCamerasController.h"
 #include "engine/ui/Sprite.h"
 #include "game/core/MenuLevelParent.h"
@@ -405,6 +407,36 @@ TEST_F(Reversing, ReverseInAChaseViewSwitchesToTheRearViewAndBack) {
         EXPECT_FALSE(lamps().lights->RearPressed);
         EXPECT_EQ(V::CurrentCamIndex, c.preset) << "back from " << c.preset;
         car.driver->gearRequest = -1;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CarContentLights, EveryCarTypeComesWithItsLampRigAndSound) {
+    testsupport::TestEngine eng{0.02f};
+    CarResources::Ensure();
+    // One car of each body type.
+    for (const char* path : {"car13", "car70", "car101"}) {
+        engine::SceneObject* templ = eng->resources().Load(path);
+        ASSERT_NE(templ, nullptr) << path;
+        engine::SceneObject* car = engine::Instantiate(*templ, engine::Vec3{0, 0, 0}, engine::Quat{1, 0, 0, 0});
+        eng->Step(1);
+        auto* lights = car->GetComponent<LightController>();
+        ASSERT_NE(lights, nullptr) << path;
+        EXPECT_EQ(lights->LeftIndicators.size(), 2u) << path;
+        EXPECT_EQ(lights->RightIndicators.size(), 2u) << path;
+        EXPECT_EQ(lights->Brakes.size(), 2u) << path;
+        EXPECT_EQ(lights->Rear.size(), 2u) << path;
+        EXPECT_TRUE(lights->HLLeftLight && lights->HLRightLight) << path;
+        EXPECT_NE(car->GetComponent<BrakeLights>(), nullptr) << path;
+        auto* sound = car->GetComponent<SoundController>();
+        ASSERT_NE(sound, nullptr) << path;
+        EXPECT_TRUE(sound->engineThrottleSource && sound->engineNoThrottleSource) << path;
+        EXPECT_EQ(sound->skidSource.size(), 4u) << path;
+        engine::Destroy(*car);
+        eng->Step(1);
     }
 }
 
