@@ -87,7 +87,79 @@ std::shared_ptr<json> Scenes::ReadScene(int index, std::string& name, std::strin
         Log::Error(path.string(), ": malformed JSON; scene ", index, " not loaded");
         return nullptr;
     }
+    if (!MergeIncludes(*doc, path.string())) return nullptr;
     return doc;
+}
+
+namespace {
+
+// The object of a scene document at a path of names ("Main Camera", "UI Root/Money").
+json* FindNode(json& objects, const std::string& path) {
+    json* list = &objects;
+    json* found = nullptr;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        found = nullptr;
+        if (list && list->is_array())
+            for (auto& o : *list)
+                if (o.is_object() && o.value("name", std::string()) == name) {
+                    found = &o;
+                    break;
+                }
+        if (!found || slash == std::string::npos) return found;
+        list = found->contains("children") ? &(*found)["children"] : nullptr;
+        start = slash + 1;
+    }
+    return found;
+}
+
+} // namespace
+
+// A scene file may name other files ("include": ["scenes/world/a.json"]) whose objects
+// join its own, and whose "patch" entries set fields of components the scene holds:
+// {"object": "Main Camera", "component": "SceneControl", "fields": {...}}. Generated
+// content then lives in files of its own beside the hand-written scene.
+bool Scenes::MergeIncludes(json& doc, const std::string& file) {
+    if (!doc.is_object() || !doc.contains("include")) return true;
+    if (!doc["include"].is_array() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        Log::Error(file, ": \"include\" should be an array of file names beside an \"objects\" array");
+        return false;
+    }
+    for (auto& inc : doc["include"]) {
+        if (!inc.is_string()) {
+            Log::Error(file, ": an \"include\" entry should be a file name");
+            return false;
+        }
+        const auto path = engine_.contentDir() / inc.get<std::string>();
+        std::ifstream in(path);
+        json part = in ? json::parse(in, nullptr, false) : json();
+        if (!in || part.is_discarded() || !part.is_object()) {
+            Log::Error(file, ": included file ", path.string(), " cannot be read as JSON");
+            return false;
+        }
+        if (part.contains("objects") && part["objects"].is_array())
+            for (auto& o : part["objects"]) doc["objects"].push_back(std::move(o));
+        if (!part.contains("patch")) continue;
+        for (auto& p : part["patch"]) {
+            const std::string target = p.value("object", std::string());
+            const std::string type = p.value("component", std::string());
+            json* node = FindNode(doc["objects"], target);
+            json* comp = nullptr;
+            if (node && node->contains("components") && (*node)["components"].is_array())
+                for (auto& c : (*node)["components"])
+                    if (c.is_object() && c.value("type", std::string()) == type) comp = &c;
+            if (!comp || !p.contains("fields") || !p["fields"].is_object()) {
+                Log::Error(path.string(), ": patch of \"", target, "\" ", type, " finds no such component");
+                continue;
+            }
+            if (!comp->contains("fields") || !(*comp)["fields"].is_object()) (*comp)["fields"] = json::object();
+            for (auto& [k, v] : p["fields"].items()) (*comp)["fields"][k] = v;
+        }
+    }
+    doc.erase("include");
+    return true;
 }
 
 Scene* Scenes::Activate(const json& doc, const std::string& name, int index, LoadSceneMode mode,

@@ -100,6 +100,7 @@ private:
         bool hasOwner;
     };
     std::shared_ptr<nlohmann::json> ReadScene(int index, std::string& name, std::string& file);
+    bool MergeIncludes(nlohmann::json& doc, const std::string& file);
     Scene* Activate(const nlohmann::json& doc, const std::string& name, int index, LoadSceneMode mode,
                     const std::string& file);
     void Unload(Scene* scene);

@@ -76,6 +76,30 @@ public:
     // Rebuilds V::FriendList from the friend-slot preferences.
     static void InitlizeFriendList();
 
+    // ---- Lanes of the free-drive world (game/world).
+
+    // How many lanes the main road has at a main-loop index: 2, 4, 6 or 8.
+    static int GetRowNumber(int currentIndex);
+    // +1 for rows 0..3, 8 and 9; -1 for rows 4..7 and 10 and above.
+    static int GetRoadDirection(int row);
+    // A uniformly random lane among those present at a main-loop index.
+    static int GetRandomRow(int currentIndex);
+    // The neighbouring lane in the same direction, for overtaking (2 <-> 3, 4 <-> 5
+    // where the road has them); every other lane unchanged.
+    static int getNextRowIndex(int currentIndex, int currentRow);
+    // The point index on `row` beside main-loop index `currentIndex`.
+    static int getEqualTargetIndex(int currentIndex, int row);
+    // Back from rows 2 and 5 to the main loop; other rows unchanged.
+    static int getEqualTargetIndexToMainRows(int currentIndex, int row);
+    // The first of `points` nearest to `point` (a later one must be strictly nearer); null when empty.
+    static engine::Ref<engine::Transform> GetClosestPoint(const engine::Transform& point,
+                                                          const std::vector<engine::Ref<engine::Transform>>& points);
+    // The lane `row` of V::rowTrafficArrays; null when lanes were never published or
+    // the row is absent, logged once per caller (the caller keeps `warned`).
+    static const std::vector<engine::Vec3>* LaneRow(int row, bool& warned);
+    // The zone probe's report of a trigger the player stands in ("onMainCity", ...).
+    static void TriggerCheckName(const std::string& environment);
+
     // ==== Car catalogue, assembly and tuning families (game/cars, game/tuning).
     // ==== That subsystem appends its declarations between these two lines.
     // ---- car catalogue and assembly (game/cars)

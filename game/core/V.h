@@ -185,7 +185,7 @@ struct V {
     static inline bool CloserMountain = false;
     static inline bool OnStraightRoad = false;
     static inline bool isIntoBuilding = false;
-    static inline bool TriggerCheck = false;
+    static inline int TriggerCheck = 0;
     static inline bool solverCheckStarted = false;
     static inline Obj treasure;
 
