@@ -22,6 +22,11 @@
 #include "game/driving/QuickCarSettings.h"
 #include "game/driving/Wheel.h"
 #include "game/levels/LevelScript.h"
+#include "game/world/FreeDriveControl.h"
+#include "game/world/SceneControl.h"
+#include "game/world/TargetSet.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/driving/Drivetrain.h"
 
 ENGINE_REGISTER_COMPONENT(CarTriggers);
 
@@ -93,7 +98,7 @@ void CarTriggers::EnterByPlayer(engine::Collider& other) {
     if (trigger.tag() == "restrict") EnterWorldEdge(other);
     if (InFreeDriveScene()) {
         EnterFreeDrive(other);
-        NotBuiltYet("PlayerDatas::TriggerCheckName(" + trigger.name() + ")");
+        PlayerDatas::TriggerCheckName(trigger.name());
     } else {
         EnterLevelScene(trigger);
     }
@@ -139,7 +144,7 @@ void CarTriggers::EnterWorldEdge(engine::Collider& other) {
         engine::Log::Info("bug, will return");
         return;
     }
-    NotBuiltYet("FreeDriveControl::ToRoad");
+    if (V::freeDriveControl) V::freeDriveControl->ToRoad();
     if (V::mainController) V::mainController->SetMessage("This World ends here...", 5);
 }
 
@@ -171,7 +176,74 @@ void CarTriggers::EnterFreeDrive(engine::Collider& other) {
         V::OnStraightRoad = true;
         return;
     }
+    if (EnterWorldPartTrigger(trigger)) return;
     NotBuiltYet("the free-drive trigger \"" + name + "\" (tag \"" + trigger.tag() + "\")");
+}
+
+// The world's part, atmosphere and lane triggers.
+bool CarTriggers::EnterWorldPartTrigger(engine::SceneObject& trigger) {
+    const std::string& name = trigger.name();
+    SceneControl* sc = V::sceneControl.get();
+    // Only iOS devices low on memory load the parts these names start at once.
+    const bool lowMemoryNow = V::iOSPlayer && V::LowRAM;
+    if (trigger.tag() == "SceneSettings") {
+        if (sc) sc->onSceneSettingEnter(name);
+        return true;
+    }
+    if (trigger.tag() == "TargetIndex") {
+        if (!V::KeepRow) EnterLaneIndex(trigger);
+        return true;
+    }
+    if (!sc) return false;
+    if (name == "LoadDesert") sc->LoadDesert(lowMemoryNow);
+    else if (name == "LoadMountain") sc->LoadMountain(lowMemoryNow);
+    else if (name == "LoadRoad1") sc->LoadRoad1(lowMemoryNow);
+    else if (name == "race track") sc->LoadRaceTrack(lowMemoryNow);
+    else if (name == "LoadMainCity") sc->LoadMainCity(false);
+    else if (name == "LoadIsland") sc->LoadIsland(false);
+    else if (name == "LoadRoad2") sc->LoadRoad2(false);
+    else if (name == "LoadStraightRoad") sc->LoadStraightRoad(false);
+    else if (name == "ParkingB") sc->LoadParkingBuilding(false);
+    else if (name == "citymiddle") sc->OnMiddleCity();
+    else if (name == "road1middle") sc->OnMiddleRoad1();
+    else if (name == "dessertmiddle") sc->OnMiddleDesert();
+    else if (name == "mointainmiddle") sc->OnMiddleMountain();
+    else if (name == "road2middle") sc->OnMiddleRoad2();
+    else if (name == "middleStraightRoad") sc->OnMiddleStraightRoad();
+    else if (name == "RacingTrackmiddle") sc->OnMiddleRacing();
+    else if (name == "onParking") {
+        sc->ShowHideCityParts(false);
+        sc->SetScenePart(&sc->parkingSceneSettings);
+    } else return false;
+    return true;
+}
+
+void CarTriggers::EnterLaneIndex(engine::SceneObject& trigger) {
+    auto* set = trigger.GetComponent<TargetSet>();
+    auto* cd = GetComponent<CarDatas>();
+    if (!set) return;
+    if (cd && !V::RacingGameMode) {
+        FreeDriveControl* fdc = V::freeDriveControl.get();
+        if (set->targetIndexToSetMountain != 0) {
+            if (fdc) fdc->current_tar_indexMountain = set->targetIndexToSetMountain;
+            cd->current_tar_indexMountain = set->targetIndexToSetMountain;
+            V::CurrentIndexArrayPositionCar = set->targetIndexToSetMountain;
+        }
+        if (set->targetIndexToSetMainRoad != 0) {
+            if (fdc) fdc->current_tar_index = set->targetIndexToSetMainRoad;
+            cd->current_tar_index = set->targetIndexToSetMainRoad;
+            V::CurrentIndexArrayPositionCar = set->targetIndexToSetMainRoad;
+        }
+    }
+    auto* dt = cd && cd->drivetrain ? cd->drivetrain.get() : nullptr;
+    auto* rb = GetComponent<engine::Rigidbody>();
+    if (set->setSpeed != 0 && dt && rb && set->setSpeed < dt->velo) {
+        // Down to the stretch's limit (m/s), keeping the direction of travel.
+        const engine::Vec3 v = rb->velocity();
+        const float len = glm::length(v);
+        if (len > set->setSpeed) rb->SetVelocity(v * (set->setSpeed / len));
+        if (V::mainController) V::mainController->SetMessage("Car slowed down!", 2);
+    }
 }
 
 void CarTriggers::EnterByOtherCar(engine::SceneObject& trigger) {
@@ -233,8 +305,12 @@ void CarTriggers::ExitByPlayer(engine::SceneObject& trigger) {
     }
     if (V::mainController && V::mainController->isFreeDrive) {
         if (name == "Repair") ShowRenderer(trigger, true);
-        else if (name == "inTunnel" || name == "outTunnel" || name == "BuyHome" || name == "action1" ||
-                 name == "Fuel" || name == "onParking" || name == "CarSell")
+        else if (name == "inTunnel" && V::freeDriveControl) V::freeDriveControl->inTunnel();
+        else if (name == "outTunnel" && V::freeDriveControl) V::freeDriveControl->outTunnel();
+        else if (name == "onParking" && V::sceneControl) {
+            V::sceneControl->ShowHideCityParts(true);
+            V::sceneControl->SetScenePart(&V::sceneControl->cityScenePartSettings);
+        } else if (name == "BuyHome" || name == "action1" || name == "Fuel" || name == "CarSell")
             NotBuiltYet("leaving the free-drive trigger \"" + name + "\"");
     }
 }

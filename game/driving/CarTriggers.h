@@ -70,4 +70,6 @@ private:
     void ShakeExhaust();
     // Log line of a call whose receiver is not in the game yet.
     void NotBuiltYet(const std::string& operation) const;
+    bool EnterWorldPartTrigger(engine::SceneObject& trigger);
+    void EnterLaneIndex(engine::SceneObject& trigger);
 };

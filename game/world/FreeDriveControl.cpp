@@ -1,13 +1,153 @@
 #include "game/world/FreeDriveControl.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Skybox.h"
 #include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Scenes.h"
 #include "engine/ui/Label.h"
+#include "game/cars/CarDatas.h"
+#include "game/driving/Drivetrain.h"
+#include "game/driving/QuickCarSettings.h"
+#include "game/core/CarCameras.h"
+#include "game/core/CarCamerasController.h"
+#include "game/core/MainController.h"
+#include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
+#include "game/levels/LevelScript.h"
+#include "game/levels/SceneMenu.h"
+#include "game/world/SceneControl.h"
 
 // Registers before the scene controller refreshes the money labels at scene start.
 ENGINE_REGISTER_COMPONENT_ORDER(FreeDriveControl, -50);
 
-void FreeDriveControl::Fields(engine::FieldVisitor& f) { f("moneyLabels", moneyLabels); }
+void FreeDriveControl::Fields(engine::FieldVisitor& f) {
+    f("moneyLabels", moneyLabels);
+    f("skybox", skybox);
+    f("PauseMenu", PauseMenu);
+    f("openWolrdGamePause", openWolrdGamePause);
+    f("EnterNickName", EnterNickName);
+    f("InputLabel", InputLabel);
+    f("current_tar_index", current_tar_index);
+    f("current_tar_indexMountain", current_tar_indexMountain);
+    f("DirectionMainLoop", DirectionMainLoop);
+    f("DirectionMountain", DirectionMountain);
+    f("mainPoint", mainPoint);
+    f("StraightRoadTrigger", StraightRoadTrigger);
+    f("allTriggersToRoadCheck", allTriggersToRoadCheck);
+    f("islandToRoadSpawn", islandToRoadSpawn);
+    f("toRoadButton", toRoadButton);
+    f("secondFarViewCam", secondFarViewCam);
+    f("directionLigt", directionLigt);
+    f("isDay", isDay);
+    f("TunnelSoundTrigger", TunnelSoundTrigger);
+    f("TunnelSoundTrigger2", TunnelSoundTrigger2);
+    f("debugKeys", debugKeys);
+}
 
-void FreeDriveControl::Awake() { V::freeDriveControl = this; }
+void FreeDriveControl::Awake() {
+    V::freeDriveControl = this;
+    V::CarAlreadySold = false;
+    V::allGasPistols.clear();
+    V::solverCheckStarted = false;
+    // The zone probe's layer meets no other layer.
+    for (int layer = 0; layer < 32; ++layer) engine::Physics::IgnoreLayerCollision(kZoneProbeLayer, layer, true);
+}
+
+void FreeDriveControl::Start() {
+    levelScript = GetComponent<LevelScript>();
+    mainController = GetComponent<MainController>();
+    carCameras = GetComponent<CarCameras>();
+    carCamerasController = GetComponent<CarCamerasController>();
+    V::CurrentEnvironment = V::PlaceToSpawn;
+    LoadCurrentEnvironment();
+    PlayerDatas::UpdateMoney(0);
+    V::camFollowCar = true;
+    V::MoveByTouch = false;
+    V::isEnabledJoy = true;
+    V::isIntoBuilding = false;
+    V::ManualShiftingMode = 2;
+    isDay = true;
+    startChangingDayTime = false;
+    outTunnel();
+    if (openWolrdGamePause) openWolrdGamePause->SetActive(false);
+    if (PauseMenu) PauseMenu->SetActive(false);
+    V::useVoiceNetwork = !V::LowRAM;
+    inputName = InputLabel;
+    if (openWolrdGamePause) engine::Destroy(openWolrdGamePause.get());
+    if (V::isMultiFree) {
+        ShowMenu(int(SceneMenu::Connecting));
+    } else {
+        PrepareCar(V::PlaceToSpawn);
+        ShowMenu(int(SceneMenu::Loading));
+        StartRoutine(CheckSceneLoad());
+    }
+    if (auto* cam = GetComponent<engine::Camera>()) cam->SetEnabled(false);
+    CancelInvite();
+    if (V::car && carCamerasController) carCamerasController->SetCamera(1, &V::car->transform(), true);
+    StartUpdateCurrentRow();
+}
+
+void FreeDriveControl::Update() { DayNightCheck(); }
+
+// The in-scene menu shown; the menus themselves are switched by the level controller.
+void FreeDriveControl::ShowMenu(int menu) {
+    V::MenuIndex = menu;
+    engine::Log::Info("free drive: menu ", menu);
+}
+
+void FreeDriveControl::EnableCam() {
+    StartFreeDrive();
+    if (auto* cam = GetComponent<engine::Camera>()) cam->SetEnabled(true);
+    engine::Time::SetTimeScale(1);
+    if (V::sceneControl) V::sceneControl->LoadFun();
+}
+
+void FreeDriveControl::StartFreeDrive() {
+    ShowMenu(int(SceneMenu::Driving));
+    if (mainController) mainController->PresetArcader();
+    engine::Time::SetTimeScale(1);
+    if (!V::car) return;
+    if (V::quickCarSettings) {
+        auto* cd = V::car->GetComponent<CarDatas>();
+        if (cd && cd->drivetrain && !cd->drivetrain->automatic) V::quickCarSettings->AutoManSet();
+    }
+}
+
+void FreeDriveControl::HornPressed() { V::HornPressed = true; }
+void FreeDriveControl::HornReleased() { V::HornPressed = false; }
+
+void FreeDriveControl::onNameEntered() {
+    if (!inputName) return;
+    std::string name = inputName->text();
+    const auto first = name.find_first_not_of(" \t\r\n");
+    const auto last = name.find_last_not_of(" \t\r\n");
+    name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+    if (name.empty() || name == "nickname...") return;
+    engine::Prefs::SetString("PlayerName", name);
+    V::PlayerName = name;
+    if (EnterNickName) EnterNickName->SetActive(false);
+}
+
+void FreeDriveControl::OnLowMemory() {
+    engine::Log::Warning("low memory: leaving free drive");
+    StartRoutine(ReturnToMainMenu(""));
+}
+
+void FreeDriveControl::CancelInvite() { V::isRaceMultiStarted = false; }
+
+void FreeDriveControl::UnloadFromTowCar() {
+    if (!V::car) return;
+    auto* cd = V::car->GetComponent<CarDatas>();
+    if (!cd || !cd->isTowTruck()) return;
+    cd->SpacerOpen = !cd->SpacerOpen;
+    if (cd->SpacerOpen && cd->LoadCar) engine::Log::Info("tow truck ramp open with a car on board");
+}

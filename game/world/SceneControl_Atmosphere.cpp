@@ -77,7 +77,7 @@ void SceneControl::SkyAtStart() {
 
 void SceneControl::FadeStep(engine::Vec3& value, const engine::Vec3& target, engine::Vec3& velocity, float smoothTime,
                             bool& flag) {
-    value = engine::SmoothDamp(value, target, velocity, smoothTime, engine::Time::deltaTime());
+    value = engine::mathf::SmoothDamp(value, target, velocity, smoothTime, engine::Time::deltaTime());
     if (std::abs(value.x - target.x) < 0.001f && std::abs(value.y - target.y) < 0.001f &&
         std::abs(value.z - target.z) < 0.001f)
         flag = false;
@@ -88,7 +88,7 @@ void SceneControl::AtmosphereStep() {
     engine::Light* sun = Sun();
     // 1. The sky turns while the sunny sky is (to be) shown; the sun follows it.
     if ((nextSkybox == SunnySkybox || V::isMainMenu) && SunnySkybox) {
-        rotation = engine::Lerp(rotation, rotation + 0.01f, dt * speedRotation);
+        rotation = engine::mathf::Lerp(rotation, rotation + 0.01f, dt * speedRotation);
         if (rotation > 359.9f) rotation = 0;
         if (++frame_ % 3 == 0) SunnySkybox->SetFloat(kRotation, rotation);
         TurnSun(sun, rotation + offsetShadow);
@@ -115,11 +115,11 @@ void SceneControl::AtmosphereStep() {
         engine::RenderSettings::SetFogColor(ToColor(v));
     }
     if (changingDirectionLightIntensity && sun) {
-        sun->intensity = engine::SmoothDamp(sun->intensity, targetIntensity, intensityVelocity_, speedDLintensity, dt);
+        sun->intensity = engine::mathf::SmoothDamp(sun->intensity, targetIntensity, intensityVelocity_, speedDLintensity, dt);
         if (std::abs(sun->intensity - targetIntensity) < 0.001f) changingDirectionLightIntensity = false;
     }
     if (changingFogDensity) {
-        const float d = engine::SmoothDamp(engine::RenderSettings::fogDensity(), targetFogDensity, fogDensityVelocity_,
+        const float d = engine::mathf::SmoothDamp(engine::RenderSettings::fogDensity(), targetFogDensity, fogDensityVelocity_,
                                            speedFogDensity, dt);
         engine::RenderSettings::SetFogDensity(d);
         if (std::abs(d - targetFogDensity) < 0.0001f) {
@@ -129,7 +129,7 @@ void SceneControl::AtmosphereStep() {
     }
     // 4. A pending sky change: the old sky brightens or darkens, then the new one shows.
     if (!SkyboxChangeDone && currentSkybox) {
-        const float e = engine::SmoothDamp(currentSkybox->GetFloat(kExposure), TargetExposure, exposureVelocity_, 1.f, dt);
+        const float e = engine::mathf::SmoothDamp(currentSkybox->GetFloat(kExposure), TargetExposure, exposureVelocity_, 1.f, dt);
         currentSkybox->SetFloat(kExposure, e);
         if (std::abs(e - TargetExposure) < 0.2f) SetNextSkybox();
     } else if (!SkyboxChangeDone) {

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scenes.h"
 #include "game/core/MainController.h"
+#include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
 #include "game/world/FreeDriveControl.h"
 #include "game/world/SceneControl.h"

@@ -1,5 +1,6 @@
 #include "game/world/Sort2.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"

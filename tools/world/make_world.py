@@ -383,7 +383,7 @@ def free_drive_world(w):
     city_part = parts[2]
     for i in range(city_part["first"], city_part["first"] + city_part["legs"][0][1], L["streetLights"]["every"]):
         p = add(w.side(i, -12.0), (0, 1, 0), 7)
-        lamps.append(obj("Lamp %d" % i, p, (90, 0, 0), [{"type": "Light", "fields": {"type": 0, "range": 25, "spotAngle": 70, "intensity": 2}}]))
+        lamps.append(obj("Lamp %d" % i, p, (90, 0, 0), [{"type": "Light", "fields": {"type": 2, "range": 25, "spotAngle": 70, "intensity": 2}}]))
     objects.append(obj("StreetLights", children=lamps))
     finish = []
     env_places = [("city", 860), ("road1", 358), ("desert", 133), ("mountain", 1102)]

@@ -204,11 +204,11 @@ TEST(QualityLevels, HighSwitchesTheSunsShadowsOffAtNightInFreeDrive) {
         EXPECT_EQ(sun->shadows, night ? engine::LightShadows::None : engine::LightShadows::Soft);
         // The world's high-quality objects and lamps follow the level.
         EXPECT_TRUE(game.Find("World/Detailed Trees")->activeSelf());
-        EXPECT_TRUE(game.Find("World/Street Lamps")->activeSelf());
+        EXPECT_TRUE(game.Find("StreetLights/Lamp 831")->activeSelf());
         V::mainController->SetQualityNormal(false);
         EXPECT_FALSE(game.Find("World/Detailed Trees")->activeSelf());
         EXPECT_TRUE(game.Find("World/Plain Trees")->activeSelf());
-        EXPECT_FALSE(game.Find("World/Street Lamps")->activeSelf());
+        EXPECT_FALSE(game.Find("StreetLights/Lamp 831")->activeSelf());
     }
     V::isNight = false;
 }
