@@ -345,7 +345,7 @@ def free_drive_world(w):
         kids = []
         if "mainIndex" in s:
             for k in range(8):
-                i = s["mainIndex"] - 14 + 4 * k
+                i = s["mainIndex"] - 7 + 2 * k
                 kids.append(obj(str(k), w.main[i], (0, w.heading[i], 0)))
         else:
             for k in range(8):
