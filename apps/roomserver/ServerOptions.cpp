@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <sstream>
+
+#include "platform/rooms/RoomTicket.h"
 
 namespace {
 
@@ -37,6 +40,9 @@ const char* ServerUsage() {
            "  --max-per-address N   connections from one address (default 16)\n"
            "  --lobby-timeout-ms N  a session that stays in the lobby this long without entering a room\n"
            "                        is dropped (default 600000)\n"
+           "  --ticket-key FILE     the cloud server's room ticket key (its data folder's room_ticket.pub):\n"
+           "                        sessions are then known by the user their ticket proves, others are guests;\n"
+           "                        without it, the user ids clients claim are taken as they are\n"
            "  --help                this text\n";
 }
 
@@ -70,6 +76,13 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& args) {
             s.allowedPrefabs = SplitList(v);
         } else if (a == "--methods") {
             for (auto& m : SplitList(v)) s.allowedMethods.push_back({m});
+        } else if (a == "--ticket-key") {
+            std::ifstream in(v);
+            std::string hex;
+            in >> hex;
+            auto key = platform::rooms::KeyFromHex(hex);
+            ok = key && key->size() == platform::rooms::kRoomTicketKeyBytes;
+            if (ok) s.ticketPublicKey = *key;
         } else if (a == "--tick-hz") {
             ok = ParseNumber(v, s.tickRateHz) && s.tickRateHz <= 1000;
         } else if (a == "--max-per-address") {

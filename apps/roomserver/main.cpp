@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    if (options.settings.ticketPublicKey.empty())
+        engine::Log::Warning("roomserver: no --ticket-key: the user ids clients claim are not checked");
     platform::rooms::Server server(options.settings);
     if (!server.start()) return 1;
     std::printf("roomserver listening on %s:%u\n", options.settings.bindAddress.c_str(), unsigned(server.port()));

@@ -121,6 +121,16 @@ Task<void> AuthClient::UpdatePassword(const std::string& password, const std::st
     });
 }
 
+Task<std::string> AuthClient::RoomTicket() {
+    std::string token = Token();
+    return calls_.Run<std::string>("roomTicket", "", "", [this, token]() -> Result<std::string> {
+        if (token.empty()) return Error{ErrorCode::NotSignedIn, "not signed in"};
+        auto r = backend_->IssueRoomTicket(token);
+        if (!r) return r.error();
+        return r.value().ticket;
+    });
+}
+
 std::optional<UserInfo> AuthClient::CurrentUser() const {
     std::lock_guard lock(mutex_);
     if (!state_.Session()) return std::nullopt;

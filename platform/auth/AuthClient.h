@@ -45,6 +45,10 @@ public:
     Task<void> UpdateEmail(const std::string& email, const std::string& currentPassword);
     Task<void> UpdatePassword(const std::string& password, const std::string& currentPassword);
 
+    // A short-lived ticket that proves the signed-in user to the room service
+    // (ConnectOptions::ticket); ask for a new one for each connection.
+    Task<std::string> RoomTicket();
+
     std::optional<UserInfo> CurrentUser() const;
     // The session credential other services of the same server accept (empty when
     // signed out). Never log it.

@@ -19,4 +19,10 @@ struct SessionGrant {
     std::string token;
 };
 
+// A short-lived signed proof of the user's id for the room service.
+struct RoomTicketGrant {
+    std::string ticket;
+    long long expires = 0; // Unix seconds
+};
+
 } // namespace platform::auth

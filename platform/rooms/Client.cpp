@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "platform/rooms/Host.h"
+#include "platform/rooms/RoomTicket.h"
 #include "platform/rooms/ValueCodec.h"
 
 namespace platform::rooms {
@@ -69,7 +70,10 @@ bool Client::isConnected() const {
 
 bool Client::connect(const ConnectOptions& options) {
     if (state_ != ClientState::Disconnected) return false;
-    if (!IsValidName(options.userId) || !IsValidName(options.version) || options.version.size() > kMaxVersionBytes)
+    // An empty user id asks the server for one (a guest, or the ticket's user).
+    bool userIdOk = options.userId.empty() || IsValidName(options.userId);
+    if (!userIdOk || !IsValidName(options.version) || options.version.size() > kMaxVersionBytes ||
+        options.ticket.size() > kMaxRoomTicketBytes)
         return false;
     options_ = options;
     HostLimits limits;
@@ -204,7 +208,7 @@ void Client::handleEvent(int type, uint8_t channel, bool reliable, std::span<con
     if (type == kConnect) {
         ByteWriter w(out_);
         out_.clear();
-        Encode(w, HelloMsg{kProtocolVersion, options_.userId, options_.version, nick_});
+        Encode(w, HelloMsg{kProtocolVersion, options_.userId, options_.version, nick_, options_.ticket});
         host_->send(peer_, kChannelReliable, out_, Delivery::Reliable);
         return;
     }
@@ -585,6 +589,7 @@ void Client::dispatch(std::span<const uint8_t> p) {
         state_ = ClientState::Connected;
         nick_ = m.nick;
         poolCount_ = m.poolCount;
+        if (!m.userId.empty()) options_.userId = m.userId; // the id the server gave this session
         if (callbacks.connected) callbacks.connected();
         return;
     }

@@ -32,6 +32,7 @@ public:
     ClientState state() const { return state_; }
     bool isConnected() const;
     bool inRoom() const { return state_ == ClientState::InRoom; }
+    // The session's user id: the one connected with, or the one the server gave.
     const std::string& userId() const { return options_.userId; }
     const std::string& nick() const { return nick_; }
     void setNick(const std::string& nick);

@@ -22,7 +22,11 @@ enum class SyncMode : uint8_t { Off, Unreliable, UnreliableOnChange };
 struct ConnectOptions {
     std::string address = "127.0.0.1";
     uint16_t port = 0;
-    std::string userId;  // set before connecting; friends find each other by it
+    std::string userId;  // set before connecting; friends find each other by it (empty: the server's choice)
+    // A room ticket from the cloud service: the server then knows the session
+    // as the ticket's user. Without one, a server that checks tickets gives
+    // the session a guest id of its own choosing.
+    std::string ticket;
     std::string version; // the pool: clients of different versions never meet
     std::string nick;
     uint32_t timeoutMinimumMs = 3000;

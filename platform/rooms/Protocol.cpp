@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rooms/RoomTicket.h"
 #include "platform/rooms/Utf8.h"
 #include "platform/rooms/ValueCodec.h"
 
@@ -220,16 +221,24 @@ void Encode(ByteWriter& w, const HelloMsg& m) {
     w.str(m.userId);
     w.str(m.appVersion);
     w.str(m.nick);
+    if (!m.ticket.empty()) w.str(m.ticket);
 }
 bool Decode(std::span<const uint8_t> p, HelloMsg& m) {
     ByteReader r;
     if (!Open(r, p, MsgType::Hello)) return false;
     std::string_view version;
-    if (!(r.u16(m.protocol) && ReadName(r, m.userId) && r.str(version, kMaxVersionBytes) &&
+    // The user id may be empty: a guest lets the server choose one.
+    if (!(r.u16(m.protocol) && ReadOptionalName(r, m.userId) && r.str(version, kMaxVersionBytes) &&
           ReadText(r, m.nick, kMaxNickBytes)))
         return false;
     if (!IsValidName(version)) return false;
     m.appVersion.assign(version);
+    m.ticket.clear();
+    if (!r.atEnd()) {
+        std::string_view ticket;
+        if (!r.str(ticket, kMaxRoomTicketBytes) || ticket.empty()) return false;
+        m.ticket.assign(ticket);
+    }
     return Done(r);
 }
 
@@ -372,11 +381,16 @@ void Encode(ByteWriter& w, const WelcomeMsg& m) {
     w.u16(m.protocol);
     w.str(m.nick);
     w.u32(m.poolCount);
+    if (!m.userId.empty()) w.str(m.userId);
 }
 bool Decode(std::span<const uint8_t> p, WelcomeMsg& m) {
     ByteReader r;
-    return Open(r, p, MsgType::Welcome) && r.u16(m.protocol) && ReadText(r, m.nick, kMaxNickBytes) &&
-           r.u32(m.poolCount) && Done(r);
+    if (!(Open(r, p, MsgType::Welcome) && r.u16(m.protocol) && ReadText(r, m.nick, kMaxNickBytes) &&
+          r.u32(m.poolCount)))
+        return false;
+    m.userId.clear();
+    if (!r.atEnd() && !ReadName(r, m.userId)) return false;
+    return Done(r);
 }
 
 void EncodePoolCount(ByteWriter& w, uint32_t count) {

@@ -132,6 +132,9 @@ using PropertyList = std::vector<std::pair<std::string, int32_t>>;
 struct HelloMsg {
     uint16_t protocol = kProtocolVersion;
     std::string userId, appVersion, nick;
+    // A room ticket from the cloud service (see RoomTicket.h); sent after the
+    // other fields only when there is one, so a hello without it is unchanged.
+    std::string ticket;
 };
 struct SetNickMsg {
     std::string nick;
@@ -188,6 +191,9 @@ struct WelcomeMsg {
     uint16_t protocol = kProtocolVersion;
     std::string nick;
     uint32_t poolCount = 0;
+    // The user id the server gave the session when it is not the one the hello
+    // claimed (a guest's, or the ticket's); sent last, only then.
+    std::string userId;
 };
 struct RoomListEntry {
     std::string name;

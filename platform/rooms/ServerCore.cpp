@@ -1,8 +1,10 @@
 #include "platform/rooms/ServerCore.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Log.h"
+#include "platform/rooms/RoomTicket.h"
 #include "platform/rooms/StreamReader.h"
 #include "platform/rooms/Utf8.h"
 #include "platform/rooms/ValueCodec.h"
@@ -243,7 +245,33 @@ void ServerCore::handleHello(Session& s, std::span<const uint8_t> p) {
         drop(s, DisconnectReason::Refused);
         return;
     }
-    s.userId = m.userId;
+    std::string given; // the id told back when it is not the claimed one
+    if (settings_.ticketPublicKey.empty()) {
+        if (m.userId.empty()) {
+            drop(s, DisconnectReason::Refused);
+            return;
+        }
+        s.userId = m.userId;
+    } else if (!m.ticket.empty()) {
+        int64_t wallNow = settings_.clock ? settings_.clock()
+                                          : std::chrono::duration_cast<std::chrono::seconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count();
+        auto claims = VerifyRoomTicket(m.ticket, settings_.ticketPublicKey, wallNow);
+        // A ticket for another user than the one claimed is refused like a forged one.
+        if (!claims || (!m.userId.empty() && m.userId != claims->userId) || !IsValidName(claims->userId)) {
+            ++counters_.ticketsRefused;
+            engine::Log::Info("rooms: refused a hello with a ticket that does not hold");
+            drop(s, DisconnectReason::Refused);
+            return;
+        }
+        s.userId = claims->userId;
+        if (m.userId.empty()) given = s.userId;
+    } else {
+        // A guest: an id of the server's choosing, which no account can have.
+        s.userId = "guest-" + std::to_string(nextGuest_++);
+        given = s.userId;
+    }
     s.nick = NormaliseNick(m.nick, settings_.maxNickCodePoints, settings_.fallbackNick);
     s.state = Session::State::Lobby;
     s.lobbySince = now_;
@@ -251,6 +279,7 @@ void ServerCore::handleHello(Session& s, std::span<const uint8_t> p) {
     WelcomeMsg welcome;
     welcome.nick = s.nick;
     welcome.poolCount = uint32_t(s.pool->sessions.size());
+    welcome.userId = given;
     ByteWriter w(begin());
     Encode(w, welcome);
     sendTo(s);

@@ -107,6 +107,7 @@ private:
     uint64_t lastPoolCount_ = 0;
     uint64_t lastHelloCheck_ = 0;
     uint64_t nextViewSeq_ = 1;
+    uint64_t nextGuest_ = 1;
 };
 
 } // namespace platform::rooms

@@ -2,6 +2,7 @@
 // Everything an operator can set on the room server.
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,15 @@ struct ServerSettings {
     // pass of ENet over its peer table serves many datagrams. Forwarding waits
     // at most one tick. 0: serve and send as soon as traffic arrives.
     uint32_t tickRateHz = 60;
+
+    // The cloud service's public key for room tickets (32 raw bytes). With it,
+    // a session is known by the user id its ticket proves, and one without a
+    // ticket gets a guest id chosen here; a forged, expired or other user's
+    // ticket is refused. Without it, the id a client claims is taken as it is
+    // (a server for one trusted network).
+    std::string ticketPublicKey;
+    // Unix seconds, for ticket expiry; empty: the system clock.
+    std::function<int64_t()> clock;
 
     uint32_t poolCountIntervalMs = 5000;
     uint32_t roomListIntervalMs = 1000; // lobby room lists are pushed at most this often

@@ -16,6 +16,7 @@ struct ServerCounters {
     uint64_t rateLimitDisconnects = 0;
     uint64_t helloTimeouts = 0;
     uint64_t lobbyTimeouts = 0; // sessions dropped for idling in the lobby
+    uint64_t ticketsRefused = 0;
     uint64_t streamEntriesForwarded = 0;
     uint64_t remoteCallsForwarded = 0;
     uint64_t instantiations = 0;

@@ -21,6 +21,7 @@ public:
     virtual Result<void> UpdatePassword(const std::string& token, const std::string& password,
                                         const std::string& currentPassword) = 0;
     virtual Result<void> SendPasswordReset(const std::string& email) = 0;
+    virtual Result<RoomTicketGrant> IssueRoomTicket(const std::string& token) = 0;
 };
 
 } // namespace platform::auth

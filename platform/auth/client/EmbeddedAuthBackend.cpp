@@ -32,6 +32,9 @@ Result<void> EmbeddedAuthBackend::UpdatePassword(const std::string& token, const
     FORWARD(UpdatePassword(token, password, currentPassword));
 }
 Result<void> EmbeddedAuthBackend::SendPasswordReset(const std::string& email) { FORWARD(SendPasswordReset(email)); }
+Result<RoomTicketGrant> EmbeddedAuthBackend::IssueRoomTicket(const std::string& token) {
+    FORWARD(IssueRoomTicket(token));
+}
 
 #undef FORWARD
 

@@ -22,6 +22,7 @@ public:
     Result<void> UpdatePassword(const std::string& token, const std::string& password,
                                 const std::string& currentPassword) override;
     Result<void> SendPasswordReset(const std::string& email) override;
+    Result<RoomTicketGrant> IssueRoomTicket(const std::string& token) override;
 
 private:
     std::shared_ptr<AuthService> service_;

@@ -59,6 +59,12 @@ Result<void> HttpAuthBackend::UpdatePassword(const std::string& token, const std
                  FieldsJson({{"password", password}, {"currentPassword", currentPassword}}), token);
 }
 
+Result<RoomTicketGrant> HttpAuthBackend::IssueRoomTicket(const std::string& token) {
+    auto reply = Call("POST", "/v1/auth/ticket", "{}", token);
+    if (!reply) return reply.error();
+    return ParseTicket(reply.value().body);
+}
+
 Result<void> HttpAuthBackend::SendPasswordReset(const std::string& email) {
     return Plain("POST", "/v1/auth/reset", FieldsJson({{"email", email}}), "");
 }

@@ -77,6 +77,13 @@ KeyRing::Key KeyRing::Subkey(KeyPurpose purpose) const {
     return sub;
 }
 
+std::string KeyRing::Seed(KeyPurpose purpose) const {
+    Key key = Subkey(purpose);
+    std::string out(reinterpret_cast<const char*>(key.data()), key.size());
+    sodium_memzero(key.data(), key.size());
+    return out;
+}
+
 std::string KeyRing::Seal(std::string_view plain, KeyPurpose purpose) const {
     Key key = Subkey(purpose);
     std::string out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');

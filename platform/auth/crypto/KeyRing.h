@@ -13,7 +13,7 @@
 
 namespace platform::auth {
 
-enum class KeyPurpose { EmailIndex = 1, EmailSeal = 2, ClientState = 3, InstallationIndex = 4 };
+enum class KeyPurpose { EmailIndex = 1, EmailSeal = 2, ClientState = 3, InstallationIndex = 4, RoomTicket = 5 };
 
 class KeyRing {
 public:
@@ -25,6 +25,8 @@ public:
     std::optional<std::string> Unseal(std::string_view sealed, KeyPurpose purpose) const;
     // A 32-byte keyed hash of the value, the same for the same value and key.
     std::string Index(std::string_view value, KeyPurpose purpose) const;
+    // 32 secret bytes for one purpose, the same every time (a signing key's seed).
+    std::string Seed(KeyPurpose purpose) const;
 
 private:
     using Key = std::array<unsigned char, 32>;

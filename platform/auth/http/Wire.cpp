@@ -116,6 +116,15 @@ Result<SessionGrant> ParseGrant(const std::string& body) {
     return SessionGrant{user.value(), j["token"].get<std::string>()};
 }
 
+std::string TicketJson(const RoomTicketGrant& g) { return json{{"ticket", g.ticket}, {"expires", g.expires}}.dump(); }
+
+Result<RoomTicketGrant> ParseTicket(const std::string& body) {
+    json j = ParseObject(body);
+    if (!j.contains("ticket") || !j["ticket"].is_string() || !j.contains("expires") || !j["expires"].is_number_integer())
+        return BadReply();
+    return RoomTicketGrant{j["ticket"].get<std::string>(), j["expires"].get<long long>()};
+}
+
 std::string FieldsJson(std::initializer_list<std::pair<const char*, std::string_view>> fields) {
     json j = json::object();
     for (auto& [name, value] : fields) j[name] = std::string(value);

@@ -18,6 +18,8 @@ Error ErrorFromReply(int status, const std::string& body);
 std::string UserJson(const UserInfo& user);
 Result<UserInfo> ParseUser(const std::string& body);
 std::string GrantJson(const SessionGrant& grant); // {"user": {...}, "token": "..."}
+std::string TicketJson(const RoomTicketGrant& grant); // {"ticket": "...", "expires": N}
+Result<RoomTicketGrant> ParseTicket(const std::string& body);
 Result<SessionGrant> ParseGrant(const std::string& body);
 
 // A JSON object of string fields, for request bodies: {"email": ..., "password": ...}.

@@ -12,6 +12,7 @@
 #include "platform/auth/service/Credentials.h"
 #include "platform/auth/service/Outbox.h"
 #include "platform/auth/sql/SqlDatabase.h"
+#include "platform/rooms/RoomTicket.h"
 
 namespace platform::auth {
 namespace {
@@ -78,12 +79,13 @@ struct AuthService::Impl {
     // "r:" (reset mails of an account), "s:" (sign-ups from an address).
     AttemptLimiter accountAttempts, clientAttempts, resetMails, signUps;
     std::vector<std::function<void(const std::string&)>> deletedHooks;
+    rooms::RoomTicketKeys ticketKeys;
 
     Impl(AuthServiceSettings s, KeyRing k, const std::string& dbPath)
         : settings(std::move(s)), keys(k), hasher(settings.cost, settings.maxConcurrentHashes, settings.hashWait),
           outbox(settings.outboxFolder), db(dbPath), accountAttempts(PrepareSchema(db), settings.accountLimits),
           clientAttempts(db, settings.clientLimits), resetMails(db, settings.resetLimits),
-          signUps(db, settings.signUpLimits) {}
+          signUps(db, settings.signUpLimits), ticketKeys(rooms::RoomTicketKeysFromSeed(keys.Seed(KeyPurpose::RoomTicket))) {}
 
     static SqlDatabase& PrepareSchema(SqlDatabase& db) {
         db.Exec(kSchema);
@@ -501,6 +503,19 @@ Result<void> AuthService::ConsumeResetToken(std::string_view token, std::string_
         return StoreFailed(e);
     }
 }
+
+Result<RoomTicketGrant> AuthService::IssueRoomTicket(std::string_view token) {
+    auto uid = SessionUser(token);
+    if (!uid) return NoSession();
+    auto& m = *impl_;
+    RoomTicketGrant grant;
+    grant.expires = m.NowSeconds() + m.settings.roomTicketLifetime.count();
+    grant.ticket = rooms::SignRoomTicket({*uid, grant.expires}, m.ticketKeys.secretKey);
+    if (grant.ticket.empty()) return Error{ErrorCode::Internal, "the ticket could not be signed"};
+    return grant;
+}
+
+std::string AuthService::RoomTicketPublicKey() const { return impl_->ticketKeys.publicKey; }
 
 int AuthService::PeakConcurrentHashes() const { return impl_->hasher.PeakConcurrent(); }
 

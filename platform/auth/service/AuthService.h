@@ -37,6 +37,7 @@ struct AuthServiceSettings {
     // A session unused for this long has ended; every use renews it (at most
     // once a minute), so a player who keeps playing stays signed in.
     std::chrono::seconds sessionLifetime{30 * 24 * 3600};
+    std::chrono::seconds roomTicketLifetime{300};
     std::function<std::chrono::system_clock::time_point()> clock; // empty: the system clock
 };
 
@@ -67,6 +68,11 @@ public:
     Result<void> SendPasswordReset(std::string_view email);
     // Sets a new password with a reset token and ends the user's sessions.
     Result<void> ConsumeResetToken(std::string_view token, std::string_view password);
+
+    // A room ticket for the session's user, signed with this folder's key.
+    Result<RoomTicketGrant> IssueRoomTicket(std::string_view token);
+    // The key room servers check tickets with (32 raw bytes).
+    std::string RoomTicketPublicKey() const;
 
     int PeakConcurrentHashes() const;
     const std::string& OutboxFolder() const;

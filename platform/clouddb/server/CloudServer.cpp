@@ -2,12 +2,15 @@
 
 #include <httplib.h>
 
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "engine/core/Log.h"
 #include "platform/auth/http/Wire.h"
 #include "platform/clouddb/server/BoundedTaskQueue.h"
 #include "platform/clouddb/server/GuardedHttpServer.h"
+#include "platform/rooms/RoomTicket.h"
 
 namespace platform::clouddb {
 namespace {
@@ -92,6 +95,11 @@ void CloudServer::Impl::Routes() {
     }));
     s.Post("/v1/auth/signout",
            [this](const Request& req, Response& res) { ReplyDone(res, auth->SignOut(Bearer(req))); });
+    s.Post("/v1/auth/ticket", [this](const Request& req, Response& res) {
+        auto ticket = auth->IssueRoomTicket(Bearer(req));
+        if (!ticket) return Reply(res, ticket.error());
+        Reply(res, 200, auth::TicketJson(ticket.value()));
+    });
     s.Get("/v1/auth/user", [this](const Request& req, Response& res) {
         auto user = auth->CurrentUser(Bearer(req));
         if (!user) return Reply(res, user.error());
@@ -173,6 +181,15 @@ Result<int> CloudServer::Start() {
     if (!db) return db.error();
     m.auth = auth.value();
     m.db = db.value();
+    // Room servers check tickets with this key: "--ticket-key <this file>".
+    {
+        std::string file = m.settings.dataFolder + "/" + kRoomTicketKeyFile, tmp = file + ".tmp";
+        std::ofstream out(tmp, std::ios::trunc);
+        out << rooms::KeyToHex(m.auth->RoomTicketPublicKey()) << "\n";
+        out.close();
+        if (!out || std::rename(tmp.c_str(), file.c_str()) != 0)
+            engine::Log::Warning("cloudserver: cannot write the room ticket key to ", file);
+    }
 
     ConnectionLimits limits;
     limits.requestDeadline = m.settings.timeout;

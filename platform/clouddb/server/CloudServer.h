@@ -16,6 +16,10 @@
 
 namespace platform::clouddb {
 
+// Written into the data folder at start: the hexadecimal public key that room
+// servers check room tickets with.
+constexpr const char* kRoomTicketKeyFile = "room_ticket.pub";
+
 struct CloudServerSettings {
     std::string host = "127.0.0.1";
     int port = 8787; // 0: any free port

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
 
 #include "platform/auth/service/Outbox.h"
 #include "platform/auth/sql/SqlDatabase.h"
+#include "platform/rooms/RoomTicket.h"
 #include "support/CloudRig.h"
 
 using namespace platform;
@@ -221,6 +223,32 @@ TEST_P(AuthClientTest, ChangesNeedTheCurrentPasswordAndANewPasswordEndsOtherSess
     EXPECT_TRUE(stale.IsFaulted()) << "a session made with the old password still reads";
     auto moved = phone->Auth().UpdateEmail("new@example.com", "second secret");
     ASSERT_TRUE(Finishes(moved) && moved.IsCompleted()) << moved.GetError().ToString();
+}
+
+TEST_P(AuthClientTest, ARoomTicketProvesTheSignedInUserToTheRoomService) {
+    auto device = rig.Open();
+    auto& auth = device->Auth();
+    auto none = auth.RoomTicket();
+    ASSERT_TRUE(Finishes(none));
+    EXPECT_EQ(none.GetError().code, ErrorCode::NotSignedIn);
+    auto anon = auth.SignInAnonymously();
+    ASSERT_TRUE(Finishes(anon) && anon.IsCompleted());
+    auto ticket = auth.RoomTicket();
+    ASSERT_TRUE(Finishes(ticket) && ticket.IsCompleted()) << ticket.GetError().ToString();
+    // The key a room server is given: the file the cloud server writes, or the
+    // embedded service's own.
+    std::string key = rig.OpenAuthService()->RoomTicketPublicKey();
+    if (GetParam() == CloudBackend::Http) {
+        std::ifstream in(rig.ServiceFolder() + "/" + clouddb::kRoomTicketKeyFile);
+        std::string hex;
+        in >> hex;
+        ASSERT_EQ(platform::rooms::KeyFromHex(hex), key);
+    }
+    auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    auto claims = platform::rooms::VerifyRoomTicket(ticket.Value(), key, now.count());
+    ASSERT_TRUE(claims);
+    EXPECT_EQ(claims->userId, anon.Value().uid);
+    EXPECT_LE(claims->expires, now.count() + 301);
 }
 
 TEST_P(AuthClientTest, PasswordLengthIsSixTo1024Characters) {

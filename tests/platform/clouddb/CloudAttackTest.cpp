@@ -91,6 +91,16 @@ bool Answers(Server& s) {
     return r.ok() && r.value().status == 401;
 }
 
+// The server answers again once the connections holding it have gone (it
+// may take it a moment to notice they closed).
+bool AnswersAgain(Server& s) {
+    for (int i = 0; i < 50; ++i) {
+        if (Answers(s)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 std::string SignUp(Server& s, const std::string& email) {
     auth::HttpChannel http(s.server->Address());
     auto r = http.Send("POST", "/v1/auth/signup", auth::FieldsJson({{"email", email}, {"password", "a password"}}), "");
@@ -230,7 +240,7 @@ TEST(CloudAttacks, AConnectionThatFindsTheServerFullIsAnsweredBusy) {
     for (auto& c : slow) busy += StatusOf(c->Read(1000)) == 503;
     EXPECT_GE(busy, 1) << "every connection was left waiting";
     slow.clear();
-    EXPECT_TRUE(Answers(s));
+    EXPECT_TRUE(AnswersAgain(s));
 }
 
 TEST(CloudAttacks, OneAccountCannotTakeMoreThanItsQuotaNorWriteHugeValues) {
