@@ -116,10 +116,12 @@ void FreeDriveControl::StartFreeDrive() {
     if (mainController) mainController->PresetArcader();
     engine::Time::SetTimeScale(1);
     if (!V::car) return;
-    if (V::quickCarSettings) {
-        auto* cd = V::car->GetComponent<CarDatas>();
-        if (cd && cd->drivetrain && !cd->drivetrain->automatic) V::quickCarSettings->AutoManSet();
-    }
+    auto* cd = V::car->GetComponent<CarDatas>();
+    if (!cd || !cd->drivetrain || cd->drivetrain->automatic) return;
+    // The quick-settings panel switches the gearbox back to automatic; without a panel
+    // in the scene the gearbox is switched directly, so the car can drive.
+    if (V::quickCarSettings) V::quickCarSettings->AutoManSet();
+    else cd->drivetrain->automatic = true;
 }
 
 void FreeDriveControl::HornPressed() { V::HornPressed = true; }
