@@ -21,6 +21,7 @@
 #include "game/core/MainController.h"
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
+#include "game/driving/LightController.h"
 #include "game/world/FreeDriveControl.h"
 #include "game/world/SceneControl.h"
 
@@ -196,14 +197,15 @@ void SceneControl::SetScenePart(const ScenePartSettings* settings) {
 }
 
 void SceneControl::enableNightSettings(bool isNight) {
-    // The player's headlights follow (near lights at night, off by day) through the
-    // car's light controller, which hooks onto V::isNight.
+    LightController* lights = V::car && !V::isPassenger ? V::car->GetComponent<LightController>() : nullptr;
     if (isNight) {
+        if (lights) lights->turnOnNearLights();
         ChangeSkybox(nightSkybox, false);
         TargetExposure = 0.2f;
     } else {
         ChangeSkybox(SunnySkybox, false);
         TargetExposure = 7.f;
+        if (lights) lights->turnOffHeadLights();
     }
 }
 
