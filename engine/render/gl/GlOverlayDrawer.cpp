@@ -77,15 +77,11 @@ GlOverlayDrawer::~GlOverlayDrawer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
+// Closes the run of quads drawn the same way.
 void GlOverlayDrawer::Flush() {
-    if (batch_.empty()) return;
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
-    glUniform1i(program_.Uniform("uMode"), mode_);
-    if (mode_ != 0) glBindTexture(GL_TEXTURE_2D, texture_);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
-    batch_.clear();
+    const GLsizei end = GLsizei(batch_.size());
+    if (end > runStart_) runs_.push_back({mode_, texture_, runStart_, end - runStart_});
+    runStart_ = end;
 }
 
 void GlOverlayDrawer::Mode(int mode, GLuint texture) {
@@ -174,6 +170,9 @@ void GlOverlayDrawer::Draw(const Overlay& overlay, GLuint fbo, int width, int he
     glUniform1i(program_.Uniform("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     mode_ = -1;
+    batch_.clear();
+    runs_.clear();
+    runStart_ = 0;
     const int limit = QualitySettings::masterTextureLimit();
     for (const auto& item : overlay.items) {
         if (item.kind == OverlayItem::Kind::Text) {
@@ -191,6 +190,16 @@ void GlOverlayDrawer::Draw(const Overlay& overlay, GLuint fbo, int width, int he
         Quad(xy, uv, rgba);
     }
     Flush();
+    // One upload for the whole overlay: a buffer rewritten between draws would make the
+    // driver wait for the scene's drawing each time.
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
+    for (const Run& r : runs_) {
+        glUniform1i(program_.Uniform("uMode"), r.mode);
+        if (r.mode != 0) glBindTexture(GL_TEXTURE_2D, r.texture);
+        glDrawArrays(GL_TRIANGLES, r.first, r.count);
+    }
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }

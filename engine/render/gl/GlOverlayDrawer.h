@@ -33,7 +33,14 @@ private:
 
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0;
-    std::vector<Vertex> batch_;
+    std::vector<Vertex> batch_;  // the whole overlay's vertices, uploaded once a frame
+    struct Run {
+        int mode;
+        GLuint texture;
+        GLsizei first, count;
+    };
+    std::vector<Run> runs_;
+    GLsizei runStart_ = 0;
     int mode_ = -1;
     GLuint texture_ = 0;
     GlyphAtlas* atlas_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -29,6 +31,9 @@ namespace {
 
 constexpr int kMaxLights = 8;
 
+// The mesh shaders are compiled per variant (lighting, lights, texture, fog, reflection)
+// with the choices as #defines: a software rasteriser pays for every branch a shader
+// has, taken or not.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -38,7 +43,6 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uUvST;
-uniform int uVertexLit;
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -53,7 +57,11 @@ void main() {
     vNormal = normalize(uNormalMat * aNormal);
     vUv = aUv * uUvST.xy + uUvST.zw;
     vColor = aColor;
-    vLight = uVertexLit == 1 ? uAmbient + uSunColor * max(dot(vNormal, -uSunDir), 0.0) : vec3(0.0);
+#if LIGHTING == 3
+    vLight = uAmbient + uSunColor * max(dot(vNormal, -uSunDir), 0.0);
+#else
+    vLight = vec3(0.0);
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -67,64 +75,67 @@ in vec3 vLight;
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform int uHasTex;
 uniform vec3 uEmission;
 uniform vec3 uReflect;
-uniform int uLighting;   // 0 unlit, 1 diffuse, 2 diffuse and specular, 3 per vertex
-uniform int uAllLights;  // point and spot lights too
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];    // xyz position, w range
-uniform vec4 uLightColor[8];  // rgb colour times intensity, w 1 for a spot
-uniform vec4 uLightSpot[8];   // xyz direction, w cosine of half the angle
+#if LIGHTS > 0
+uniform vec4 uLightPos[LIGHTS];    // xyz position, w range
+uniform vec4 uLightColor[LIGHTS];  // rgb colour times intensity, w 1 for a spot
+uniform vec4 uLightSpot[LIGHTS];   // xyz direction, w cosine of half the angle
+#endif
 uniform vec3 uCamPos;
-uniform int uFogMode;         // 0 none, 1 linear, 2 exponential, 3 exponential squared
-uniform vec3 uFogParams;      // density, start, end
+uniform vec3 uFogParams;  // density, start, end
 uniform vec3 uFogColor;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyBottom;
-vec3 skyAt(vec3 d) { return mix(uSkyBottom, uSkyTop, smoothstep(-0.05, 0.35, d.y)); }
 void main() {
     vec4 base = uColor * vColor;
-    if (uHasTex == 1) base *= texture(uTex, vUv);
+#if HAS_TEX
+    base *= texture(uTex, vUv);
+#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toEye = normalize(uCamPos - vWorld);
-    vec3 lit;
-    if (uLighting == 0) {
-        lit = base.rgb;
-    } else if (uLighting == 3) {
-        lit = base.rgb * vLight;
-    } else {
-        vec3 diffuse = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
-        vec3 spec = vec3(0.0);
-        if (uLighting == 2) spec += uSunColor * pow(max(dot(reflect(uSunDir, n), toEye), 0.0), 32.0) * 0.25;
-        if (uAllLights == 1) {
-            for (int i = 0; i < 8; ++i) {
-                if (i >= uLightCount) break;
-                vec3 toLight = uLightPos[i].xyz - vWorld;
-                float dist = length(toLight);
-                vec3 l = toLight / max(dist, 1e-4);
-                float fall = clamp(1.0 - dist / max(uLightPos[i].w, 1e-4), 0.0, 1.0);
-                fall *= fall;
-                if (uLightColor[i].w > 0.5 && dot(-l, uLightSpot[i].xyz) < uLightSpot[i].w) fall = 0.0;
-                diffuse += uLightColor[i].rgb * max(dot(n, l), 0.0) * fall;
-            }
-        }
-        lit = base.rgb * diffuse + spec;
+#if LIGHTING == 0
+    vec3 lit = base.rgb;
+#elif LIGHTING == 3
+    vec3 lit = base.rgb * vLight;
+#else
+    vec3 diffuse = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+#if LIGHTS > 0
+    for (int i = 0; i < LIGHTS; ++i) {
+        vec3 toLight = uLightPos[i].xyz - vWorld;
+        float dist = length(toLight);
+        vec3 l = toLight / max(dist, 1e-4);
+        float fall = clamp(1.0 - dist / max(uLightPos[i].w, 1e-4), 0.0, 1.0);
+        fall *= fall;
+        if (uLightColor[i].w > 0.5 && dot(-l, uLightSpot[i].xyz) < uLightSpot[i].w) fall = 0.0;
+        diffuse += uLightColor[i].rgb * max(dot(n, l), 0.0) * fall;
     }
+#endif
+    vec3 lit = base.rgb * diffuse;
+#if LIGHTING == 2
+    lit += uSunColor * pow(max(dot(reflect(uSunDir, n), toEye), 0.0), 32.0) * 0.25;
+#endif
+#endif
     lit += uEmission;
-    lit += uReflect * skyAt(reflect(-toEye, n));
-    if (uFogMode != 0) {
-        float d = length(uCamPos - vWorld);
-        float f = 1.0;
-        if (uFogMode == 1) f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
-        else if (uFogMode == 2) f = exp(-uFogParams.x * d);
-        else f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
-        lit = mix(uFogColor, lit, clamp(f, 0.0, 1.0));
-    }
+#if REFLECT
+    vec3 r = reflect(-toEye, n);
+    lit += uReflect * mix(uSkyBottom, uSkyTop, smoothstep(-0.05, 0.35, r.y));
+#endif
+#if FOG != 0
+    float d = length(uCamPos - vWorld);
+#if FOG == 1
+    float f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
+#elif FOG == 2
+    float f = exp(-uFogParams.x * d);
+#else
+    float f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
+#endif
+    lit = mix(uFogColor, lit, clamp(f, 0.0, 1.0));
+#endif
     fragColor = vec4(lit, base.a);
 }
 )";
@@ -226,8 +237,23 @@ struct DrawItem {
 
 } // namespace
 
+GlProgram* GlSceneDrawer::Variant(int lighting, int lights, bool texture, int fog, bool reflect) {
+    const uint32_t key = uint32_t(lighting) | uint32_t(lights) << 2 | uint32_t(texture) << 6 | uint32_t(fog) << 7 |
+                         uint32_t(reflect) << 9;
+    auto& slot = variants_[key];
+    if (slot) return slot->id() ? slot.get() : nullptr;
+    slot = std::make_unique<GlProgram>();
+    const std::string defines = "#define LIGHTING " + std::to_string(lighting) + "\n#define LIGHTS " +
+                                std::to_string(lights) + "\n#define HAS_TEX " + std::to_string(int(texture)) +
+                                "\n#define FOG " + std::to_string(fog) + "\n#define REFLECT " +
+                                std::to_string(int(reflect)) + "\n";
+    if (!slot->Build("mesh", defines + kMeshVertex, defines + kMeshFragment, gles_)) return nullptr;
+    return slot.get();
+}
+
 bool GlSceneDrawer::Init(bool gles) {
-    if (!mesh_.Build("mesh", kMeshVertex, kMeshFragment, gles)) return false;
+    gles_ = gles;
+    if (!Variant(2, 0, false, 0, false)) return false;
     if (!sky_.Build("sky", kSkyVertex, kSkyFragment, gles)) return false;
     glGenVertexArrays(1, &skyVao_);
     return true;
@@ -386,56 +412,68 @@ void GlSceneDrawer::Draw(Camera& camera, GLuint fbo, int width, int height, GlRe
     }
     std::sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.distance > b.distance; });
 
-    mesh_.Use();
-    glUniformMatrix4fv(mesh_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(mesh_.Uniform("uAmbient"), 1, glm::value_ptr(Rgb(RenderSettings::ambientLight())));
-    glUniform3fv(mesh_.Uniform("uSunDir"), 1, glm::value_ptr(sunDir));
-    glUniform3fv(mesh_.Uniform("uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform3fv(mesh_.Uniform("uCamPos"), 1, glm::value_ptr(camPos));
-    glUniform3fv(mesh_.Uniform("uSkyTop"), 1, glm::value_ptr(Rgb(skyTop)));
-    glUniform3fv(mesh_.Uniform("uSkyBottom"), 1, glm::value_ptr(Rgb(skyBottom)));
-    glUniform1i(mesh_.Uniform("uLightCount"), lightCount);
-    for (int i = 0; i < lightCount; ++i) {
-        const std::string idx = "[" + std::to_string(i) + "]";
-        glUniform4fv(mesh_.Uniform(("uLightPos" + idx).c_str()), 1, glm::value_ptr(points[size_t(i)].pos));
-        glUniform4fv(mesh_.Uniform(("uLightColor" + idx).c_str()), 1, glm::value_ptr(points[size_t(i)].color));
-        glUniform4fv(mesh_.Uniform(("uLightSpot" + idx).c_str()), 1, glm::value_ptr(points[size_t(i)].spot));
-    }
     int fogMode = 0;
     if (RenderSettings::fog()) fogMode = int(RenderSettings::fogMode());
-    glUniform1i(mesh_.Uniform("uFogMode"), fogMode);
-    glUniform3f(mesh_.Uniform("uFogParams"), RenderSettings::fogDensity(), RenderSettings::fogStartDistance(),
-                RenderSettings::fogEndDistance());
-    glUniform3fv(mesh_.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(RenderSettings::fogColor())));
-    glUniform1i(mesh_.Uniform("uTex"), 0);
+    const Vec3 ambient = Rgb(RenderSettings::ambientLight());
+    std::vector<GlProgram*> prepared;
+    // The camera's values, once for each program it uses.
+    auto prepare = [&](GlProgram& p, int lights) {
+        if (std::find(prepared.begin(), prepared.end(), &p) != prepared.end()) return;
+        prepared.push_back(&p);
+        p.Use();
+        glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(p.Uniform("uAmbient"), 1, glm::value_ptr(ambient));
+        glUniform3fv(p.Uniform("uSunDir"), 1, glm::value_ptr(sunDir));
+        glUniform3fv(p.Uniform("uSunColor"), 1, glm::value_ptr(sunColor));
+        glUniform3fv(p.Uniform("uCamPos"), 1, glm::value_ptr(camPos));
+        glUniform3fv(p.Uniform("uSkyTop"), 1, glm::value_ptr(Rgb(skyTop)));
+        glUniform3fv(p.Uniform("uSkyBottom"), 1, glm::value_ptr(Rgb(skyBottom)));
+        for (int i = 0; i < lights; ++i) {
+            const std::string idx = "[" + std::to_string(i) + "]";
+            glUniform4fv(p.Uniform(("uLightPos" + idx).c_str()), 1, glm::value_ptr(points[size_t(i)].pos));
+            glUniform4fv(p.Uniform(("uLightColor" + idx).c_str()), 1, glm::value_ptr(points[size_t(i)].color));
+            glUniform4fv(p.Uniform(("uLightSpot" + idx).c_str()), 1, glm::value_ptr(points[size_t(i)].spot));
+        }
+        glUniform3f(p.Uniform("uFogParams"), RenderSettings::fogDensity(), RenderSettings::fogStartDistance(),
+                    RenderSettings::fogEndDistance());
+        glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(RenderSettings::fogColor())));
+        glUniform1i(p.Uniform("uTex"), 0);
+    };
     glActiveTexture(GL_TEXTURE0);
 
     const int textureLimit = QualitySettings::masterTextureLimit();
+    GlProgram* current = nullptr;
     auto drawList = [&](std::vector<DrawItem>& items) {
         for (auto& it : items) {
             const Material* m = it.material;
+            GLuint tex = m ? resources.TextureFor(m->mainTexture(), textureLimit) : 0;
+            const Color rc = m && m->HasProperty("_ReflectColor") ? m->GetColor("_ReflectColor") : Color(0, 0, 0, 0);
+            const bool reflect = rc.a > 0 && (rc.r > 0 || rc.g > 0 || rc.b > 0);
+            const bool pointLit = it.family.lighting == 1 || it.family.lighting == 2;
+            const int lights = pointLit && it.family.allLights ? lightCount : 0;
+            GlProgram* p = Variant(it.family.lighting, lights, tex != 0, fogMode, reflect);
+            if (!p) continue;
+            prepare(*p, lights);
+            if (p != current) {
+                p->Use();
+                current = p;
+            }
             Color color(1, 1, 1, 1);
             if (m && m->HasProperty("_Color")) color = m->GetColor("_Color");
-            glUniform4f(mesh_.Uniform("uColor"), color.r, color.g, color.b, color.a);
-            GLuint tex = m ? resources.TextureFor(m->mainTexture(), textureLimit) : 0;
-            glUniform1i(mesh_.Uniform("uHasTex"), tex ? 1 : 0);
+            glUniform4f(p->Uniform("uColor"), color.r, color.g, color.b, color.a);
             if (tex) {
                 glBindTexture(GL_TEXTURE_2D, tex);
-                const Vec2 s = m->mainTextureScale(), o = m->mainTextureOffset();
-                glUniform4f(mesh_.Uniform("uUvST"), s.x, s.y, o.x, o.y);
+                const Vec2 sc = m->mainTextureScale(), o = m->mainTextureOffset();
+                glUniform4f(p->Uniform("uUvST"), sc.x, sc.y, o.x, o.y);
             } else {
-                glUniform4f(mesh_.Uniform("uUvST"), 1, 1, 0, 0);
+                glUniform4f(p->Uniform("uUvST"), 1, 1, 0, 0);
             }
             const Color e = m && m->HasProperty("_EmissionColor") ? m->GetColor("_EmissionColor") : Color(0, 0, 0, 0);
-            glUniform3f(mesh_.Uniform("uEmission"), e.r, e.g, e.b);
-            const Color rc = m && m->HasProperty("_ReflectColor") ? m->GetColor("_ReflectColor") : Color(0, 0, 0, 0);
-            glUniform3f(mesh_.Uniform("uReflect"), rc.r * rc.a, rc.g * rc.a, rc.b * rc.a);
-            glUniform1i(mesh_.Uniform("uLighting"), it.family.lighting);
-            glUniform1i(mesh_.Uniform("uVertexLit"), it.family.lighting == 3 ? 1 : 0);
-            glUniform1i(mesh_.Uniform("uAllLights"), it.family.allLights ? 1 : 0);
-            glUniformMatrix4fv(mesh_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
+            glUniform3f(p->Uniform("uEmission"), e.r, e.g, e.b);
+            glUniform3f(p->Uniform("uReflect"), rc.r * rc.a, rc.g * rc.a, rc.b * rc.a);
+            glUniformMatrix4fv(p->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
             const Mat3 normalMat = glm::transpose(glm::inverse(Mat3(it.model)));
-            glUniformMatrix3fv(mesh_.Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+            glUniformMatrix3fv(p->Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
             switch (it.family.blend) {
             case Family::Blend::None:
                 glDisable(GL_BLEND);

@@ -7,6 +7,9 @@
 // from far to near.
 #include <epoxy/gl.h>
 
+#include <map>
+#include <memory>
+
 #include "engine/math/Vec.h"
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlResources.h"
@@ -25,7 +28,10 @@ public:
 
 private:
     void DrawSky(const Mat4& inverseViewProj, const Color& top, const Color& bottom);
-    GlProgram mesh_;
+    // The mesh program for one set of choices (made on first use; null when it does not build).
+    GlProgram* Variant(int lighting, int lights, bool texture, int fog, bool reflect);
+    bool gles_ = false;
+    std::map<uint32_t, std::unique_ptr<GlProgram>> variants_;
     GlProgram sky_;
     GLuint skyVao_ = 0;
 };
