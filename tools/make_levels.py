@@ -413,7 +413,14 @@ def cargo_controller():
                       components=[{"type": "Rigidbody", "fields": {"mass": 20}}, {"type": "LoadTriger"}] +
                       box([0.4, 0.4, 0.4]))
                   for p in range(4)]
-        groups.append(obj(f"Group {g}", active=False, children=pieces))
+        # The rack the pieces ride in: a floor and low rails, on the cargo layer, so that
+        # the pieces touching it never count as lost.
+        rack = [obj("Rack Floor", layer=15, position=[0, 0.05, 0], components=box([1.4, 0.1, 1.6])),
+                obj("Rack Left", layer=15, position=[-0.75, 0.35, 0], components=box([0.1, 0.5, 1.6])),
+                obj("Rack Right", layer=15, position=[0.75, 0.35, 0], components=box([0.1, 0.5, 1.6])),
+                obj("Rack Front", layer=15, position=[0, 0.35, 0.85], components=box([1.6, 0.5, 0.1])),
+                obj("Rack Back", layer=15, position=[0, 0.35, -0.85], components=box([1.6, 0.5, 0.1]))]
+        groups.append(obj(f"Group {g}", active=False, children=pieces + rack))
     fields = {
         "loads": [{"childs": [f"Cargo/Group {g}/Box {p + 1}" for p in range(4)]} for g in range(3)],
         "parentsOfLoads": [f"Cargo/Group {g}" for g in range(3)],

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/core/V.h"
+#include "game/driving/MobileCarController.h"
 #include "game/levels/LevelScript.h"
 #include "game/levels/MouseCarController.h"
 
@@ -24,7 +25,10 @@ void TreeControll::ResetLights() {
 
 void TreeControll::Update() {
     if (counting || V::RaceStarted || !V::RacingGameMode) return;
-    if (!V::isReadyCar1 || !V::isReadyMultRaceCar2) return;
+    // The player's touch controller reports its car at the line; the rival's driver sets its flag.
+    auto* mobile = V::FirstCarLevel ? V::FirstCarLevel->GetComponent<MobileCarController>() : nullptr;
+    const bool playerReady = V::isReadyCar1 || (mobile && mobile->ready);
+    if (!playerReady || !V::isReadyMultRaceCar2) return;
     counting = true;
     StartRoutine(Countdown());
 }
