@@ -343,7 +343,7 @@ def scene_document(index, levels):
         "IndexToLoad": 0, "SceneForLoad": index, "levelID": first["id"],
     }
     world = [
-        obj("Ground", position=[0, -1.5 if "race" in kind else -0.5, 0], components=box([3000, 1, 3000] if "race" not in kind else [6000, 1, 6000])),
+        obj("Ground", tag="Road", position=[0, -1.5 if "race" in kind else -0.5, 0], components=box([3000, 1, 3000] if "race" not in kind else [6000, 1, 6000])),
         obj("Parking Lights"), obj("Detailed Props"), obj("Plain Props"),
         obj("Parking Cubes", children=[
             obj(n, position=[0, 0.5, 0], layer=2, components=box([0.6, 2, 0.6], trigger=True, mesh=False))

@@ -65,7 +65,7 @@ void TrailerTriger::OnCollisionEnter(const engine::Collision& c) {
 
 void TrailerTriger::OnCarDamaged() {
     V::failString = isCollidedWIthTraffic ? "Avoid traffic cars :)" : "Trailer Damaged!";
-    engine::Log::Debug("TrailerTriger: LevelScript::OpenFailMenu is not built yet");
+    if (auto* level = levelScript ? levelScript.get() : V::levelScript.get()) level->OpenFailMenu();
     isCollidedWIthTraffic = false;
 }
 

@@ -82,6 +82,10 @@ void LevelScript::StartLevel2() {
     SetCarForLevel();
     // 8.
     if (V::CurrentCamIndex == 3 || V::CurrentCamIndex == 4) V::CurrentCamIndex = 1;
+    // A car that starts in reverse looks out of the front view.
+    if (auto* car = PlayerCar())
+        if (auto* drivetrain = car->GetComponent<Drivetrain>(); drivetrain && drivetrain->gear == drivetrain->firstReverse)
+            V::CurrentCamIndex = 3;
     if (carCamerasController) {
         if (auto* car = PlayerCar()) carCamerasController->SetCamera(V::CurrentCamIndex, &car->transform(), true);
     }
@@ -189,11 +193,7 @@ void LevelScript::SetCarForLevel() {
     if (auto* drivetrain = car->GetComponent<Drivetrain>()) {
         if (drivetrain->gearRatios.size() > 2 && drivetrain->gearRatios[2] < 10) drivetrain->gearRatios[2] = 4;
         if (drivetrain->originalMaxPower > 0) drivetrain->externalMultiplier = drivetrain->maxPower / drivetrain->originalMaxPower;
-        // 6.
-        if (drivetrain->gear == drivetrain->firstReverse) {
-            V::CurrentCamIndex = 3;
-            if (carCamerasController) carCamerasController->SetCamera(3, &car->transform(), true);
-        }
+        // 6. (The front view of a car in reverse is chosen with the start camera.)
     }
     if (V::Trailer)
         if (auto* trailerBody = V::Trailer->GetComponent<engine::Rigidbody>())

@@ -83,6 +83,18 @@ TEST(LevelPlay, FailPathsShowTheirReasonAndEndTheAttempt) {
              d.DriveBy({0, 0, 10}, 6);
          },
          "Avoid inadequate pedestrian :)"},
+        {81, "trailer crash",
+         [](LevelDriver& d) {
+             // A crate falls hard onto the trailer.
+             auto* crate = engine::CreateObject("Crate");
+             crate->transform().SetPosition(V::Trailer->transform().position() + engine::Vec3(0, 3, 0));
+             crate->AddComponent<engine::BoxCollider>()->SetSize({1, 1, 1});
+             auto* body = crate->AddComponent<engine::Rigidbody>();
+             body->SetMass(200);
+             body->SetVelocity({0, -12, 0});
+             d.eng->RunFor(0.5f);
+         },
+         "Trailer Damaged!"},
         {54, "lost cargo",
          [](LevelDriver& d) {
              d.eng->RunFor(0.7f);  // the cargo is let go 0.5 s after the start
