@@ -330,6 +330,7 @@ void LevelScript::loadTrailer(engine::SceneObject& car) {
     auto* trailer = PlayerDatas::loadTrailerFromResource(pos, car.transform().eulerAngles(), variant);
     if (!trailer) return;
     V::Trailer = trailer;
+    spawnedTrailer_ = trailer;
     trailer->transform().SetParent(&car.transform());
     if (localTrailerPos == engine::Vec3(0, 0, 0)) localTrailerPos2 = trailer->transform().localPosition();
     trailer->transform().SetParent(nullptr);
@@ -342,6 +343,7 @@ void LevelScript::StartChangingPos() {
 }
 
 void LevelScript::setTrailer() {
+    if (LoadTrailer && spawnedTrailer_ && V::Trailer != spawnedTrailer_) V::Trailer = spawnedTrailer_;
     auto* car = PlayerCar();
     if (!V::Trailer || !car) return;
     auto& t = V::Trailer->transform();

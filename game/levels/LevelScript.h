@@ -211,4 +211,7 @@ private:
     engine::Routine DoneLabelUpdate(float leftTime);
     engine::Rigidbody* CarBody() const;
     bool setUpDone_ = false;
+    // The trailer this level spawned; the truck drops its own one when it starts,
+    // which also clears V::Trailer, so the spawned one is handed back to V there.
+    engine::Ref<engine::SceneObject> spawnedTrailer_;
 };

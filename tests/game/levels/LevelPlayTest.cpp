@@ -85,9 +85,10 @@ TEST(LevelPlay, FailPathsShowTheirReasonAndEndTheAttempt) {
          "Avoid inadequate pedestrian :)"},
         {81, "trailer crash",
          [](LevelDriver& d) {
-             // A crate falls hard onto the trailer.
+             // A crate falls hard onto the rear of the trailer, clear of its cargo.
              auto* crate = engine::CreateObject("Crate");
-             crate->transform().SetPosition(V::Trailer->transform().position() + engine::Vec3(0, 3, 0));
+             auto& trailer = V::Trailer->transform();
+             crate->transform().SetPosition(trailer.position() - trailer.forward() * 3.f + engine::Vec3(0, 3, 0));
              crate->AddComponent<engine::BoxCollider>()->SetSize({1, 1, 1});
              auto* body = crate->AddComponent<engine::Rigidbody>();
              body->SetMass(200);
