@@ -11,6 +11,7 @@
 #include "game/cars/CarPrefs.h"
 #include "game/driving/Arcader.h"
 #include "game/driving/Axles.h"
+#include "game/driving/SoundController.h"
 #include "game/driving/Wheel.h"
 
 using engine::Prefs;
@@ -272,4 +273,33 @@ TEST(CarSettings, WheelOffsetsLeftNegative) {
     EXPECT_FLOAT_EQ(a.frontAxle.rightWheel->offsetWheel, 0.05f);
     EXPECT_FLOAT_EQ(a.rearAxle.leftWheel->offsetWheel, 0);
     EXPECT_FLOAT_EQ(a.rearAxle.rightWheel->offsetWheel, 0);
+}
+
+TEST(CarSettings, SoundOptionsAndHorn) {
+    struct Case {
+        bool level;
+        int burble, turboShot, horn;  // -1: no key
+        bool hasBurble, hasTurboShot;
+        int currentHorn;
+    } cases[] = {{false, 1, 0, 5, true, false, 5},
+                 {false, -1, -1, -1, false, false, 0},
+                 {true, 0, 0, 3, true, true, 3}};  // a level always has the exhaust effects
+    for (const Case& c : cases) {
+        testsupport::TestEngine eng;
+        carfixture::SceneSpec scene = assembly::PlainScene();
+        scene.level = c.level;
+        assembly::EnterScene(scene);
+        CarResources::Ensure();
+        if (c.burble >= 0) Prefs::SetInt(CarPrefs::Key(CarPrefs::burble, 13), c.burble);
+        if (c.turboShot >= 0) Prefs::SetInt(CarPrefs::Key(CarPrefs::turboShot, 13), c.turboShot);
+        if (c.horn >= 0) Prefs::SetInt(CarPrefs::Key(CarPrefs::hornID, 13), c.horn);
+        engine::SceneObject& car = MakeCar(13);
+        V::carId = 13;
+        PlayerDatas::LoadCarSettings(car);
+        auto* sound = car.GetComponent<SoundController>();
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->hasBurble, c.hasBurble);
+        EXPECT_EQ(sound->hasTurboShot, c.hasTurboShot);
+        EXPECT_EQ(sound->currentHorn, c.currentHorn);
+    }
 }
