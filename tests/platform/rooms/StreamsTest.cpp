@@ -151,8 +151,9 @@ TEST(Streams, SendRateIsClientWideAndSettableWhileRunning) {
     writes = 0;
     net.runFor(1000);
     EXPECT_NEAR(writes, 20, 3);
-    // Both views travel in the same datagrams: entries sent is twice the ticks.
-    EXPECT_GE(a.stats().streamEntriesSent, 2u * 24);
+    // Both views travel in the same datagrams: entries sent is twice the ticks
+    // (at least the 4 + 17 ticks the two checks above let through).
+    EXPECT_GE(a.stats().streamEntriesSent, 2u * 21);
 
     // A view switched off writes nothing.
     a.setSynchronization(car, SyncMode::Off);
