@@ -34,7 +34,7 @@ struct ServerSettings {
     // so that one host cannot take every slot.
     size_t maxPeersPerAddress = 16;
     size_t maxPacketSize = 64 * 1024;
-    size_t maxWaitingData = 256 * 1024;
+    size_t maxWaitingData = 128 * 1024; // two of the largest messages
     uint32_t timeoutMinimumMs = 3000; // a dead peer is noticed after at most timeoutMaximumMs
     uint32_t timeoutMaximumMs = 8000;
     uint32_t helloTimeoutMs = 5000;   // a connection that never says hello is dropped

@@ -20,10 +20,10 @@ corpus="$root/platform/rooms/fuzz/corpus"
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_FUZZ=ON -DGAME_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_rooms_server_packet fuzz_rooms_object_array
+cmake --build "$build" -j "$jobs" --target fuzz_rooms_server_packet fuzz_rooms_object_array fuzz_rooms_datagram_filter
 
 status=0
-for target in server_packet object_array; do
+for target in server_packet object_array datagram_filter; do
   work="$(mktemp -d)"          # new inputs land here, not in the committed corpus
   artifacts="$build/fuzz-artifacts/$target"
   mkdir -p "$artifacts"
