@@ -11,6 +11,7 @@
 // A car whose number is not in the catalogue, or an online car whose object name
 // carries no number, is logged and left unprepared (creation and start do nothing).
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -223,7 +224,13 @@ public:
     void SetWindowColor();
     void ApplyTruckWheels();
     // ---- Attachments (CarDatas_Attachments.cpp).
+    void EnableMirror();
     void DisableMirrors();
+    // The interior display shows the middle mirror's picture (reversing), or its own again.
+    void ShowRearCamDisplay();
+    void HideRearCamDisplay();
+    // The shadow decal is on only while the car pitches or rolls; called every frame.
+    void EnableDisableShadowDecal();
     void CreateParkingTriggers();
     void CreateMapIcon();
     void createCarShadow();
@@ -278,6 +285,9 @@ private:
     void LoadBuiltInInterior();
     void HandLampsToLightController(const BodyLampMaterials& lamps);
     void SetCarDamageEnabled();
+
+    // The map-icon colour an online owner's spawn data gives (none without data).
+    std::optional<engine::Color> OnlineIconColour() const;
 
     // ---- Paint and materials (CarDatas_Paint.cpp).
     // How many stickers the player stored for this car.

@@ -190,7 +190,7 @@ void CarDatas::OnMainBodyLoaded() {
     HandLampsToLightController(lamps);
     // 5.
     if (isPlayerCar()) {
-        if (V::showCarMirror) NotBuiltYet("EnableMirror");
+        if (V::showCarMirror) EnableMirror();
         else DisableMirrors();
     }
     // 6.

@@ -53,8 +53,6 @@ void CarDatas::AttachFuelTank(engine::SceneObject& tankObject) {
     drivetrain->fuelTank = fuelTank;
 }
 
-void CarDatas::AddMirrorRenderer(engine::SceneObject& cam) { NotBuiltYet("AddMirrorRenderer"); }
-
 void CarDatas::SetLoadCarLocalTarget(engine::Transform& target) { NotBuiltYet("SetLoadCarLocalTarget"); }
 
 bool CarDatas::IsOnlineCopy() const { return false; }

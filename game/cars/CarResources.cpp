@@ -102,7 +102,7 @@ bool CarResources::LoadTable() {
         if (!doc) return false;
         templates_[type] = std::move(*doc);
     }
-    for (const char* extra : {"interior", "rim", "trailer"}) {
+    for (const char* extra : {"interior", "rim", "trailer", "attachments"}) {
         auto doc = ReadJson(dir / "templates" / (std::string(extra) + ".json"));
         if (!doc) return false;
         templates_[extra] = std::move(*doc);
@@ -365,4 +365,9 @@ void CarResources::RegisterFamilies() {
     store.RegisterFamily("WheelLow/wheelLow ", [this](const std::string& p) { return LowRimDocument(p); });
     store.RegisterFamily("Trailer", [this](const std::string& p) { return TrailerDocument(p); });
     store.RegisterFamily("rotorr", [this](const std::string& p) { return p == "rotorr" ? RotorDocument() : json(); });
+    for (const char* name : {"shadowDecal", "mapiconcar"})
+        store.RegisterFamily(name, [this, name](const std::string& p) {
+            const json* t = p == name ? Template("attachments", name) : nullptr;
+            return t ? *t : json();
+        });
 }

@@ -9,6 +9,7 @@
 //   "Trailer" + number      the trailers, each on one axle of two wheels; a car that
 //                           carries its own trailer has it as the child "Trailer"
 // Cars that pull trailers carry the hitch (a character joint) from the table.
+//   "shadowDecal", "mapiconcar"  the shadow under a car and its map icon
 // The car's mass and wheel size come from the catalogue; suspension rates follow
 // the mass. The meshes (boxes and cylinders) and materials of the content are
 // added to the engine's render assets. One per engine: Ensure() registers it on

@@ -23,6 +23,7 @@ namespace engine {
 class ParticleSystem;
 class TextMesh;
 class Camera;
+class RenderTexture;
 } // namespace engine
 namespace ui {
 class Label;
@@ -59,6 +60,8 @@ public:
     std::shared_ptr<engine::AudioClip> horn;
     std::shared_ptr<engine::AudioClip> turboClip;
     std::shared_ptr<engine::Material> CarMaterialMain;
+    // The mirror textures every car of the scene draws its mirrors into (made on first use).
+    std::shared_ptr<engine::RenderTexture> rMirrorTexture, lMirrorTexture, mMirrorTexture;
 
     engine::Ref<ui::Label> MessageLabel;
     engine::Ref<ui::Panel> uiRoot;

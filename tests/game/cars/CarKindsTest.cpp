@@ -48,54 +48,54 @@ CarSpec Truck(bool hitch = true) { return {.resource = "car70", .carId = 70, .tr
 
 const KindRow kRows[] = {
     {"player_in_level", {}, Level(), true,
-     "AddMirrorRenderer DisableMirrors", "CreateParkingTriggers createCarShadow",
+     "", "",
      "CountAllSticker", "", "SetCarDamage(0.4, off)", "",
      "LoadDecals SetCollider", "Car", true, true, true, 0, ""},
     {"main_menu_car", {}, MainMenu(), true,
-     "AddMirrorRenderer DisableMirrors", "CreateParkingTriggers createCarShadow",
+     "", "",
      "CountAllSticker PaintThroughStickerCanvas", "", "SetCarDamage(0.4, off)", "",
      "LoadDecals SetStiffnessAfter SetCollider", "Car", true, true, false, 5, ""},
     {"traffic_car", {.traffic = true, .fuelSlot = false}, FreeDrive(), false,
      "", "", "", "", "", "",
      "SetCollider", "Untagged", true, true, true, 0, ""},
     {"parked_car_of_a_level", {.vehicle = true}, Level(), false,
-     "AddMirrorRenderer DisableMirrors", "CreateParkingTriggers createCarShadow",
+     "", "",
      "", "", "", "",
      "SetCollider", "Car", true, false, true, 0, "", 1050},
     {"parked_car_at_low_quality", {.vehicle = true}, {.buildIndex = 5, .level = true, .quality = 0}, false,
-     "AddMirrorRenderer DisableMirrors",
-     "CreateParkingTriggers createCarShadow", "", "", "", "",
+     "",
+     "", "", "", "", "",
      "SetCollider", "Car", true, false, true, 0, "", 1050},
     {"other_players_online_car", {.carId = 0}, OnlineFreeDrive(), false,
-     "AddMirrorRenderer DisableMirrors", "CreateParkingTriggers createCarShadow",
+     "", "",
      "", "", "", "",
      "SetCollider UpdateCurrentRow", "Car", true, false, true, 0, ""},
     {"players_online_car", {.carId = 0}, OnlineFreeDrive(), true,
-     "AddMirrorRenderer DisableMirrors", "CreateParkingTriggers createCarShadow",
+     "", "",
      "CountAllSticker", "", "SetCarDamage(0.4, off)", "",
      "LoadDecals SetCollider EnableCollider UpdateCurrentRow", "Car", false, true, true, 0, ""},
     {"players_truck_in_free_drive", Truck(), FreeDrive(), true,
-     "AddMirrorRenderer DisableMirrors", "createCarShadow",
+     "", "",
      "CountAllSticker", "", "SetCarDamage(0.4, off)", "",
      "LoadDecals SetCollider UpdateCurrentRow", "Car", true, true, true, 0, "destroyed"},
     {"players_truck_in_level_with_trailer", Truck(false), {.buildIndex = 5, .level = true, .levelController = true,
                                                            .withTrailer = true},
-     true, "AddMirrorRenderer DisableMirrors", "createCarShadow",
+     true, "", "",
      "CountAllSticker", "", "SetCarDamage(0.4, off)", "",
      "LoadDecals SetCollider", "Car", true, true, true, 0, "kept"},
     {"players_truck_in_level_without_trailer", Truck(false), Level(), true,
-     "AddMirrorRenderer DisableMirrors", "createCarShadow",
+     "", "",
      "CountAllSticker", "", "SetCarDamage(0.4, off)", "",
      "LoadDecals SetCollider", "Car", true, true, true, 0, "destroyed"},
     {"other_truck_in_free_drive", Truck(), FreeDrive(), false,
-     "AddMirrorRenderer DisableMirrors", "createCarShadow", "", "", "", "",
+     "", "", "", "", "", "",
      "SetCollider UpdateCurrentRow", "Car", true, true, true, 0, "destroyed"},
     {"other_truck_in_a_level", Truck(false), Level(), false,
-     "AddMirrorRenderer DisableMirrors", "createCarShadow", "", "", "", "",
+     "", "", "", "", "", "",
      "SetCollider", "Car", true, true, true, 0, "kept"},
     {"players_tow_truck_in_free_drive", {.resource = "car101", .carId = 101}, FreeDrive(), true,
-     "AddMirrorRenderer DisableMirrors SetLoadCarLocalTarget",
-     "CreateParkingTriggers createCarShadow", "CountAllSticker", "", "SetCarDamage(0.4, off)", "",
+     "SetLoadCarLocalTarget",
+     "", "CountAllSticker", "", "SetCarDamage(0.4, off)", "",
      "LoadDecals SetCollider UpdateCurrentRow", "Car", true, true, true, 0, ""},
 };
 
@@ -140,7 +140,12 @@ TEST_P(CarKinds, PreparesByKindAtCreationStartAndTimedSteps) {
     EXPECT_EQ(colliderObject->tag(), row.colliderTag);
     EXPECT_EQ(colliderObject->layer(), traffic ? 0 : CarDatas::kMainColliderLayer);
     EXPECT_EQ(colliderObject->activeSelf(), row.colliderActive);
-    EXPECT_EQ(car->Find("ParkTronic")->activeSelf(), row.parkTronicActive);
+    ASSERT_TRUE(cd->ParktronikParent);
+    EXPECT_EQ(cd->ParktronikParent->activeSelf(), row.parkTronicActive);
+    EXPECT_EQ(cd->carBottomShadow.get() != nullptr, !traffic) << "bottom shadow";
+    if (!traffic) {
+        EXPECT_FALSE(cd->rCam->activeSelf()) << "mirrors off until the body of the player's car loads";
+    }
     EXPECT_EQ(car->Find("lamp")->activeSelf(), row.lightActive);
     EXPECT_FLOAT_EQ(car->GetComponent<engine::Rigidbody>()->drag(), row.drag);
     EXPECT_FLOAT_EQ(cd->mass, row.mass) << "a parked car is set up (catalogue mass) before the mass is taken";
