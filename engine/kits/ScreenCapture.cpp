@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/Display.h"
 #include "engine/render/QualitySettings.h"
 
 namespace engine {
@@ -30,6 +31,7 @@ std::filesystem::path ScreenCapture::Capture(const std::string& fileName) {
     r.height = QualitySettings::resolutionHeight();
     log.requests.push_back(r);
     Log::Info("screen capture requested: ", r.file.string());
+    Display::Get().SavePicture(r.file);
     return r.file;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The screenshot component: Capture() asks for a picture of the screen as it is at
-// the end of the frame. There is no screen yet: each request is recorded (frame,
-// file, size) in the engine's capture log, for a drawing back end and for tests.
+// the end of the frame, written as a PNG (the display opens for it when it is not
+// open yet). Each request is also recorded (frame, file, size) in the engine's
+// capture log.
 // Files go to <data folder>/screenshots/; a name that is not a plain file name
 // (a path, "..", empty) is replaced by "screenshot_<n>.png" with a log line.
 #include <filesystem>

@@ -11,6 +11,8 @@
 #include "engine/kits/ScreenCapture.h"
 #include "engine/kits/UrlOpener.h"
 #include "engine/kits/VolumetricLightBeam.h"
+#include "engine/core/DeviceProfile.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scenes.h"
@@ -38,6 +40,16 @@ TEST(ScreenCapture, RecordsEachRequestInTheScreenshotFolder) {
     EXPECT_EQ(r[0].width, 1600);
     EXPECT_EQ(r[0].height, 900);
     EXPECT_EQ(r[2].file.filename(), "screenshot_3.png");
+
+    eng->Step(1);  // the pictures are taken at the end of the frame
+    for (const auto& req : r) {
+        int w = 0, h = 0;
+        std::vector<Color32> px;
+        std::string error;
+        EXPECT_TRUE(ReadPng(req.file, w, h, px, error)) << req.file << ": " << error;
+        EXPECT_EQ(w, eng->device().screenWidth);
+        EXPECT_EQ(h, eng->device().screenHeight);
+    }
 }
 
 TEST(UrlOpener, OpensWebAndStoreAddressesOnly) {
