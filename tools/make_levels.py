@@ -128,8 +128,16 @@ def button(name, method, text=None, arg=None, component="LevelScript"):
     if arg is not None:
         call.update(arg)
     kids = [label("Text", text)] if text else None
-    return obj(name, components=[{"type": "ui::Sprite", "fields": {"width": 200, "height": 80}},
+    return obj(name, components=[{"type": "ui::Sprite", "fields": {"width": 200, "height": 80, "depth": 2}},
                                  {"type": "ui::Button", "fields": {"onClick": [call]}}], children=kids)
+
+
+def laid_out(menu):
+    """Buttons of a menu side by side in a row near the bottom of the screen."""
+    buttons = [c for c in menu.get("children", []) if any(k["type"] == "ui::Button" for k in c.get("components", []))]
+    for k, b in enumerate(buttons):
+        b["position"] = [-450 + 225 * k, -250, 0]
+    return menu
 
 
 def ui_root():
@@ -174,6 +182,7 @@ def ui_root():
             button("Hard", "SelectedManualShiftingModeHard", "Hard")]),
         obj("Default Steering", active=False, children=[button("Close", "Resume", "OK")]),
     ]
+    menus = [laid_out(m) for m in menus]
     hud = [
         obj("Top", children=[label("Label")]),
         obj("Middle", active=False, children=[label("Label")]),
@@ -309,6 +318,14 @@ def props_for(lv):
     return obj(f"Level {lv['id']}", active=False, children=kids)
 
 
+def ground_tiles(kind):
+    y = -1.5 if "race" in kind else -0.5
+    tiles = [(x, z) for x in range(-150, 151, 100) for z in range(-150, 151, 100)]
+    if "race" in kind:
+        tiles += [(2429, z) for z in range(350, 1051, 100)]
+    return [obj(f"Tile {k}", tag="Road", position=[x, y, z], components=box([100, 1, 100])) for k, (x, z) in enumerate(tiles)]
+
+
 def race_paths():
     paths = []
     for x in RACE_X:
@@ -343,7 +360,8 @@ def scene_document(index, levels):
         "IndexToLoad": 0, "SceneForLoad": index, "levelID": first["id"],
     }
     world = [
-        obj("Ground", tag="Road", position=[0, -1.5 if "race" in kind else -0.5, 0], components=box([3000, 1, 3000] if "race" not in kind else [6000, 1, 6000])),
+        # Ground in tiles of 100 m: wheel rays against one huge box lose precision.
+        obj("Ground", tag="Road", children=ground_tiles(kind)),
         obj("Parking Lights"), obj("Detailed Props"), obj("Plain Props"),
         obj("Parking Cubes", children=[
             obj(n, position=[0, 0.5, 0], layer=2, components=box([0.6, 2, 0.6], trigger=True, mesh=False))

@@ -43,7 +43,10 @@ void LevelLoader::Awake() {
 LevelLoader* LevelLoader::MakeButton(engine::Transform& parent) {
     auto* g = engine::CreateObject("Level");
     g->transform().SetParent(&parent, false);
-    g->AddComponent<ui::Sprite>();
+    auto* face = g->AddComponent<ui::Sprite>();
+    face->width = 280;
+    face->height = 240;
+    face->depth = 2;
     auto* title = engine::CreateObject("Title");
     title->transform().SetParent(&g->transform(), false);
     auto* best = engine::CreateObject("Best Time");

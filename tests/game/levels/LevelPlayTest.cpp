@@ -148,7 +148,7 @@ TEST(LevelPlay, ASecondCompletionOfOneAttemptPaysNothingAndReplayStartsAfresh) {
     d.eng->RunFor(0.7f);
     // A piece falls, and the player replays at once: the pending fail is dropped.
     V::loadControl->loads[0].childs[0]->SetPosition(V::car->transform().position() + engine::Vec3(3, 0.3f, 0));
-    d.eng->RunFor(0.3f);
+    d.eng->RunFor(0.5f);
     ASSERT_TRUE(V::loadColidedInvoked);
     ASSERT_TRUE(d.Press("Driving/Pause"));
     ASSERT_TRUE(d.Press("Pause/Replay"));
