@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DrivingFixture.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -19,6 +20,7 @@
 #include "game/driving/MobileCarController.h"
 #include "game/driving/PhysicMaterials.h"
 #include "game/driving/SoundController.h"
+#include "game/online/MultiPlayerPosControl.h"
 
 namespace drivingtest {
 namespace {
@@ -257,6 +259,70 @@ TEST_F(CarSound, EngineMuteSkipsAndDropsTheSourcesOfCarsThatAreGone) {
     EXPECT_FALSE(sound->engineExhaustSourceOn->mute()) << "exhausts are not engine sources";
     PlayerDatas::AllEngineSoundEnabe(true);
     EXPECT_FALSE(sound->engineNoThrottleSource->mute());
+}
+
+TEST_F(CarSound, ARemoteCopySoundsFromTheReceivedRpm) {
+    Make();
+    auto* network = car.object->AddComponent<MultiPlayerPosControl>();
+    sound->mppc = network;
+    mobile->onLineCar = true;
+    struct Case {
+        bool rising;
+        float onVolume, offVolume;  // at 3750 rpm of 7500: n = 0.5
+    } cases[] = {{true, 0.5f * (3750.f / 8000 + 0.2f), 0.5f * (1 - 3750.f / 8000)}, {false, 0.1f, 0.5f}};
+    for (auto c : cases) {
+        network->LerpedRPM = 3750;
+        network->multiplayerThrottle = c.rising;
+        Run(0.1f);
+        EXPECT_NEAR(sound->engineThrottleSource->volume(), c.onVolume, 1e-3) << "rising " << c.rising;
+        EXPECT_NEAR(sound->engineNoThrottleSource->volume(), c.offVolume, 1e-3) << "rising " << c.rising;
+    }
+    mobile->onLineCar = false;
+}
+
+TEST_F(CarSound, ABrokenEngineRattlesOnceUntilRepaired) {
+    Make();
+    sound->brokenEngineClip = MakeClip("rattle", 1);
+    sound->SetEngineBrokeSound(true);
+    engine::AudioSource* rattle = sound->brokenEngineSound.get();
+    sound->SetEngineBrokeSound(true);
+    EXPECT_EQ(sound->brokenEngineSound.get(), rattle) << "one rattle";
+    Run(0.1f);
+    EXPECT_TRUE(rattle->isPlaying());
+    EXPECT_FLOAT_EQ(rattle->volume(), 0.2f);
+    sound->SetEngineBrokeSound(false);
+    Run(kStep);
+    EXPECT_FALSE(sound->brokenEngineSound);
+}
+
+TEST_F(CarSound, BackfireAtTheLimiterButNotWithTheHandbrakePulled) {
+    auto* flame = engine::CreateObject("flame");
+    flame->AddComponent<engine::ParticleSystem>()->playOnAwake = false;
+    V::shootExhaustParticle = flame;
+    Make();
+    auto* pipe = engine::CreateObject("exhaust");
+    pipe->transform().SetParent(&car.object->transform(), false);
+    car.object->GetComponent<CarDatas>()->exhausts = {&pipe->transform()};
+    sound->shootTurboClip = {MakeClip("shot1", 0.2f), MakeClip("shot2", 0.2f)};
+    sound->hasTurboShot = true;
+    sound->CreatExhaustShotParticles();
+    ASSERT_EQ(sound->shootTurbo.size(), 2u);
+    ASSERT_EQ(sound->exhaustsShotParticles.size(), 1u);
+    auto shots = [&] {
+        int n = 0;
+        for (auto& src : sound->shootTurbo) n += src->playCount();
+        return n;
+    };
+    dr().autoReverse = false;  // in neutral against the limiter
+    V::throttleInput = 1;
+    V::handbrakeInput = 1;
+    Run(4);
+    EXPECT_EQ(shots(), 0) << "the handbrake fully pulled holds every shot";
+    V::handbrakeInput = 0;
+    Run(4);
+    EXPECT_GT(shots(), 0);
+    V::throttleInput = 0;
+    V::shootExhaustParticle = nullptr;
 }
 
 TEST(CarSoundSets, BurbleSetOfACarNumber) {
