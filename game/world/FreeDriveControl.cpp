@@ -20,6 +20,7 @@
 #include "game/core/CarCameras.h"
 #include "game/core/CarCamerasController.h"
 #include "game/core/MainController.h"
+#include "game/core/MenuLevelParent.h"
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
 #include "game/levels/LevelScript.h"
@@ -81,6 +82,9 @@ void FreeDriveControl::Start() {
     if (openWolrdGamePause) openWolrdGamePause->SetActive(false);
     if (PauseMenu) PauseMenu->SetActive(false);
     V::useVoiceNetwork = !V::LowRAM;
+    // Free drive's own pause window takes the pause menu's slot.
+    if (PauseMenu && V::menuLelveParent && V::menuLelveParent->menus.size() > size_t(SceneMenu::Pause))
+        V::menuLelveParent->menus[size_t(SceneMenu::Pause)] = PauseMenu;
     inputName = InputLabel;
     if (openWolrdGamePause) engine::Destroy(openWolrdGamePause.get());
     if (V::isMultiFree) {
@@ -98,22 +102,31 @@ void FreeDriveControl::Start() {
 
 void FreeDriveControl::Update() { DayNightCheck(); }
 
-// The in-scene menu shown; the menus themselves are switched by the level controller.
+// The in-scene menus are switched by the level controller on this object; a scene
+// without one keeps only the menu index.
 void FreeDriveControl::ShowMenu(int menu) {
-    V::MenuIndex = menu;
-    engine::Log::Info("free drive: menu ", menu);
+    if (!levelScript) {
+        V::MenuIndex = menu;
+        return;
+    }
+    if (menu == int(SceneMenu::Loading)) levelScript->OpenLoadingMenu();
+    else if (menu == int(SceneMenu::Connecting)) levelScript->ShowConnectingMenu();
+    else levelScript->SetActiveFalseEachMenu(menu);
 }
 
 void FreeDriveControl::EnableCam() {
     StartFreeDrive();
     if (auto* cam = GetComponent<engine::Camera>()) cam->SetEnabled(true);
+    if (levelScript) levelScript->Resume();
     engine::Time::SetTimeScale(1);
     if (V::sceneControl) V::sceneControl->LoadFun();
 }
 
 void FreeDriveControl::StartFreeDrive() {
     ShowMenu(int(SceneMenu::Driving));
+    if (levelScript) levelScript->UnCleanScreen();
     if (mainController) mainController->PresetArcader();
+    if (levelScript) levelScript->Resume();
     engine::Time::SetTimeScale(1);
     if (!V::car) return;
     auto* cd = V::car->GetComponent<CarDatas>();

@@ -11,6 +11,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Scenes.h"
 #include "game/cars/CarDatas.h"
+#include "game/core/CarCameras.h"
 #include "game/core/MainController.h"
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
@@ -124,7 +125,9 @@ void FreeDriveControl::PrepareCar(int spawnEnvironment) {
         dt->CalcIdleThrottle();
         dt->CalcClutchTorque();
     }
+    if (levelScript) levelScript->SetCarTextures();
     if (!car.GetComponent<CarTriggers>()) car.AddComponent<CarTriggers>()->levelScript = levelScript;
+    if (carCameras) carCameras->NewCarEntered(car);
     if (engine::Prefs::GetInt("CarInterierShow" + std::to_string(number), 0) == 1 && cd && !cd->HasBuiltInInterior)
         LoadInterier2(&car, 0);
     if (dt) {

@@ -17,7 +17,7 @@ TEST(FreeDriveStart, EachChoiceEndsDrivingOnASpawnPointWithItsPartLoaded) {
         bool home, homeOpen, lowMemory;
         int part;             // the world part that must be in
         int startIndex;       // V::CurrentIndexArrayPositionCar right after the spawn
-        float handOverAt;     // seconds after the start when the driving menu shows
+        float handOverAt;     // real seconds after the start when the driving menu shows
         bool atHome;
     } cases[] = {
         {"main city", 0, false, false, false, 14, 845, 1.6f, false},
@@ -49,13 +49,13 @@ TEST(FreeDriveStart, EachChoiceEndsDrivingOnASpawnPointWithItsPartLoaded) {
         float nearest = 1e9f;
         for (auto& p : points) nearest = std::min(nearest, glm::length(V::car->transform().position() - p->position() - engine::Vec3(0, 1, 0)));
         EXPECT_LT(nearest, 0.01f);
-        const float start = float(engine::Time::time());
+        const float start = float(engine::Time::realtimeSinceStartup());
         float handOver = -1;
         for (int f = 0; f < 300 && handOver < 0; ++f) {
             game.eng->Step(1);
-            if (V::MenuIndex == int(SceneMenu::Driving)) handOver = float(engine::Time::time()) - start;
+            if (V::MenuIndex == int(SceneMenu::Driving)) handOver = float(engine::Time::realtimeSinceStartup()) - start;
         }
-        EXPECT_NEAR(handOver, c.handOverAt, 0.55f) << "hand-over time";
+        EXPECT_NEAR(handOver, c.handOverAt, 0.1f) << "hand-over time";
         EXPECT_TRUE(game.Resident().count(c.part)) << "part " << c.part;
         EXPECT_EQ(game.MostCopies(), 1);
         if (c.atHome) {
