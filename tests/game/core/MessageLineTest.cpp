@@ -16,6 +16,7 @@ namespace {
 struct MessageFixture : GameFixture {
     MessageFixture() : GameFixture(0.05f) {
         Enter(testgame::kFreeDrive);
+        eng->RunFor(1.5f);  // through free drive's loading menu, which holds the game time
         label = V::mainController->MessageLabel.get();
     }
     bool shown() const { return label->gameObject().activeSelf(); }

@@ -365,7 +365,8 @@ TEST(SceneStart, EveryStartWritesCarDamageAndClearsPerSceneState) {
         EXPECT_FALSE(V::isPassenger || V::RaceStarted || V::LevelStarted || V::driftMode || V::CamStaticMode);
         EXPECT_EQ(V::throttleInput, 0);
         EXPECT_EQ(V::unloadResourceCounter, 0);
-        EXPECT_EQ(engine::Time::timeScale(), 1);
+        // Free drive's loading menu holds the game time until its first world part is in.
+        EXPECT_EQ(engine::Time::timeScale(), scene == testgame::kFreeDrive ? 0 : 1);
         EXPECT_EQ(V::mainController->GetComponents<CarOutInControl>().size(), 1u);
     }
     // The downloaded-interior flags are cleared once.

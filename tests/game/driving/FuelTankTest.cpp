@@ -87,7 +87,10 @@ namespace {
 
 // The player's own car in free drive, spawned as the game spawns cars.
 struct PlayerCar : testgame::GameFixture {
-    PlayerCar() : GameFixture(0.02f) { Enter(testgame::kFreeDrive); }
+    PlayerCar() : GameFixture(0.02f) {
+        Enter(testgame::kFreeDrive);
+        eng->RunFor(1.5f);  // through free drive's loading menu, which holds the game time
+    }
     FuelTank* Spawn() {
         engine::SceneObject* car = carfixture::SpawnCar({.vehicle = true});
         V::car = car;  // the spawn sets V.car after creation
