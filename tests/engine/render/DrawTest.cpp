@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
+#include "engine/render/LODGroup.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
@@ -139,4 +140,45 @@ TEST_F(DrawFixture, AMirrorTextureFollowsWhatMovesInFrontOfItAndItsMaskHidesALay
     eng->Step(1);
     auto masked = Display::Get().ReadPixels(texture);
     EXPECT_GT(Share(masked, 64, 0, 0, 64, 64, {0, 0, 0, 255}), 0.99) << "layer 5 is masked out";
+}
+
+TEST_F(DrawFixture, FarClipLayerCullDistancesAndLodLevelsDecideWhatIsDrawn) {
+    // A unit box 5 ahead on layer 3 (its near face 4.5 away); a second level of detail
+    // (a green box) stands in for it when it is small on the screen.
+    struct Case {
+        const char* what;
+        float farClip, layerCull, lodThreshold;
+        Color32 expected;
+    } cases[] = {
+        {"plainly in view", 100, 0, 0.01f, {255, 0, 0, 255}},
+        {"beyond the far clip", 4, 0, 0.01f, {0, 0, 0, 255}},
+        {"beyond its layer's cull distance", 100, 3, 0.01f, {0, 0, 0, 255}},
+        {"within its layer's cull distance", 100, 8, 0.01f, {255, 0, 0, 255}},
+        // The box is 1 / (2 * 5 * tan 30°) = 17 % of the screen's height: below a 0.3
+        // threshold the detailed level gives way to the second.
+        {"too small for the detailed level", 100, 0, 0.3f, {0, 255, 0, 255}},
+        {"big enough for the detailed level", 100, 0, 0.1f, {255, 0, 0, 255}},
+    };
+    Camera* cam = MakeCamera({0, 0, 0}, Color(0, 0, 0, 1));
+    SceneObject* box = MakeBox({0, 0, 5}, Color(1, 0, 0, 1), 3);
+    SceneObject* low = MakeBox({0, 0, 5}, Color(0, 1, 0, 1), 3);
+    auto* group = CreateObject("Group")->AddComponent<LODGroup>();
+    group->transform().SetPosition({0, 0, 5});
+    for (const auto& c : cases) {
+        cam->farClipPlane = c.farClip;
+        std::vector<float> cull(32, 0.f);
+        cull[3] = c.layerCull;
+        cam->SetLayerCullDistances(cull);
+        std::vector<LOD> lods(2);
+        lods[0].screenRelativeTransitionHeight = c.lodThreshold;
+        lods[0].renderers = {box->GetComponent<MeshRenderer>()};
+        lods[1].screenRelativeTransitionHeight = 0.001f;
+        lods[1].renderers = {low->GetComponent<MeshRenderer>()};
+        ASSERT_TRUE(group->SetLODs(lods));
+        group->RecalculateBounds();
+        eng->Step(1);
+        int w = 0, h = 0;
+        auto px = Screen(w, h);
+        EXPECT_GT(Share(px, w, 76, 56, 84, 64, c.expected), 0.95) << c.what;
+    }
 }
