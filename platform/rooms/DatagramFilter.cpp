@@ -10,7 +10,7 @@ uint32_t Read32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1])
 
 } // namespace
 
-bool DatagramWithinLimits(std::span<const uint8_t> d, size_t maxPacketSize) {
+bool DatagramWithinLimits(std::span<const uint8_t> d, size_t maxPacketSize, const ExpectedSequence& expected) {
     // Header: peer id and flags, the sent time when flagged, then the checksum.
     if (d.size() < 2) return true; // ENet drops it on its own
     uint16_t peerField = Read16(d.data());
@@ -23,6 +23,17 @@ bool DatagramWithinLimits(std::span<const uint8_t> d, size_t maxPacketSize) {
         if (size == 0 || at + size > d.size()) break; // ENet stops reading here too
         const uint8_t* c = d.data() + at;
         size_t dataLength = 0;
+        bool sequenced = command == ENET_PROTOCOL_COMMAND_SEND_RELIABLE ||
+                         command == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE ||
+                         command == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT ||
+                         command == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT;
+        if (sequenced && expected) {
+            if (auto next = expected(uint16_t(peerField & ENET_PROTOCOL_MAXIMUM_PEER_ID), c[1])) {
+                uint16_t ahead = uint16_t(Read16(c + 2) - *next);
+                // Behind (a repeat, which ENet acknowledges again) is fine.
+                if (ahead > kMaxReliableAhead && ahead < 0x8000) return false;
+            }
+        }
         switch (command) {
         case ENET_PROTOCOL_COMMAND_SEND_RELIABLE: dataLength = Read16(c + 4); break;
         case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:

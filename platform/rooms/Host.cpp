@@ -33,7 +33,15 @@ enet_uint32 ENET_CALLBACK DatagramChecksum(const ENetBuffer* buffers, size_t buf
 
 // ENet's intercept callback: 1 drops the datagram before ENet reads it.
 int ENET_CALLBACK InspectDatagram(ENetHost* host, ENetEvent*) {
-    return DatagramWithinLimits({host->receivedData, host->receivedDataLength}, host->maximumPacketSize) ? 0 : 1;
+    auto expected = [host](uint16_t peerId, uint8_t channel) -> std::optional<uint16_t> {
+        if (peerId >= host->peerCount) return std::nullopt;
+        const ENetPeer& p = host->peers[peerId];
+        if (p.state != ENET_PEER_STATE_CONNECTED || channel >= p.channelCount) return std::nullopt;
+        return uint16_t(p.channels[channel].incomingReliableSequenceNumber + 1);
+    };
+    return DatagramWithinLimits({host->receivedData, host->receivedDataLength}, host->maximumPacketSize, expected)
+               ? 0
+               : 1;
 }
 
 ENetHost* CreateHost(const ENetAddress* address, const HostLimits& limits) {

@@ -104,3 +104,33 @@ TEST(DatagramFilter, FindsABadFragmentBehindOtherCommandsAndIgnoresTruncatedOnes
     compressed[0] |= 0x40;
     EXPECT_FALSE(DatagramWithinLimits(compressed, max));
 }
+
+TEST(DatagramFilter, RefusesCommandsFarAheadOfWhatTheChannelExpects) {
+    // The peer's channel 0 expects sequence 100 next; other channels are unknown.
+    ExpectedSequence expected = [](uint16_t peer, uint8_t channel) -> std::optional<uint16_t> {
+        if (peer == 5 && channel == 0) return uint16_t(100);
+        return std::nullopt;
+    };
+    struct Case {
+        const char* name;
+        uint16_t sequence;
+        uint8_t channel;
+        bool kept;
+    } cases[] = {
+        {"the next one", 100, 0, true},
+        {"a few ahead", 180, 0, true},
+        {"as far ahead as allowed", uint16_t(100 + kMaxReliableAhead), 0, true},
+        {"one further", uint16_t(101 + kMaxReliableAhead), 0, false},
+        {"seven windows ahead", uint16_t(100 + 7 * 4096 - 1), 0, false},
+        {"a repeat from behind", 60, 0, true},
+        {"an unknown channel", 30000, 2, true},
+    };
+    for (auto& c : cases) {
+        Bytes d = Header();
+        d.insert(d.end(), {uint8_t(0x80 | 6), c.channel});
+        Put16(d, c.sequence);
+        Put16(d, 1);
+        d.push_back(0);
+        EXPECT_EQ(DatagramWithinLimits(d, 64 * 1024, expected), c.kept) << c.name;
+    }
+}
