@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
 #include "game/cars/CarDatas.h"
+#include "game/core/CarCameras.h"
 #include "game/core/MainController.h"
 #include "game/core/V.h"
 #include "game/driving/CarTriggers.h"
@@ -72,7 +73,7 @@ void CarTriggers::OnCollisionEnter(const engine::Collision& c) {
 }
 
 void CarTriggers::CrashFeedback(const engine::Collision& c, float s) {
-    NotBuiltYet("CarCameras::SetShake(0.4, 3, 2)");
+    if (V::carCameras) V::carCameras->SetShake(0.4f, 3, 2);
     if (s > kSparkStrength && V::spark && c.contactCount() > 0) {
         V::spark->transform().SetPosition(c.GetContact(0).point);
         if (auto* sparks = V::spark->GetComponent<engine::ParticleSystem>()) sparks->Play();

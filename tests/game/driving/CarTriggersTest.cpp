@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
 #include "game/cars/CarDatas.h"
+#include "game/core/CarCameras.h"
 #include "game/core/V.h"
 #include "game/driving/CarTriggers.h"
 #include "game/levels/OneLevelScript.h"
@@ -154,9 +155,15 @@ TEST_F(TriggerScene, HardWallHitsBreakTheWindowButDoNotFailTheLevel) {
     auto* cd = car.object->AddComponent<CarDatas>();
     cd->WindowMat = window;
     triggers->carDatas = cd;
+    auto* cameras = engine::CreateObject("camera")->AddComponent<CarCameras>();
+    V::carCameras = cameras;
     Box("wall", {0, 1, 15}, {10, 3, 1}, false);
     car.driver->in.throttle = 1;
-    Run(4);
+    ASSERT_TRUE(RunUntil([&] { return triggers->DamageCount > 0; }, 4)) << "a hard hit counts";
+    EXPECT_FLOAT_EQ(cameras->ShakeZSpeed, 0.4f) << "the camera shakes";
+    EXPECT_FLOAT_EQ(cameras->RangeShakeZ, 3);
+    EXPECT_TRUE(cameras->IsInvoking("StopShake"));
+    Run(1);
     EXPECT_GT(triggers->DamageCount, 0) << "a hard hit counts";
     EXPECT_EQ(window->mainTexture(), V::windowBrokenTextue);
     EXPECT_FALSE(V::isCarDamaged) << "walls never fail a level";
