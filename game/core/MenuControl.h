@@ -14,7 +14,7 @@ class setText;
 class Drivetrain;
 class CarDynamics;
 class Axles;
-class CarController;
+class MobileCarController;
 namespace ui {
 class Label;
 class ScrollBar;
@@ -68,7 +68,7 @@ public:
     engine::Ref<Drivetrain> dr;
     engine::Ref<CarDynamics> carDynamics;
     engine::Ref<Axles> axles;
-    engine::Ref<CarController> MB;
+    engine::Ref<MobileCarController> MB;
     float coff = 5;
     float coff_suspention = 0.3f;
     std::vector<engine::Ref<ui::ScrollBar>> gears;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -36,6 +37,7 @@ void Wheel::Fields(engine::FieldVisitor& f) {
     f("caliperModel", caliperModel);
     f("caliperModelTransform", caliperModelTransform);
     f("offsetWheel", offsetWheel);
+    f("skidSmoke", skidSmoke);
     f("radius", radius);
     f("rimRadius", rimRadius);
     f("width", width);

@@ -25,6 +25,7 @@
 #include "game/driving/WheelPos.h"
 
 namespace engine {
+class ParticleSystem;
 class Rigidbody;
 class Transform;
 class PhysicsWorld;
@@ -52,6 +53,7 @@ public:
     engine::Ref<engine::SceneObject> caliperModel;
     engine::Ref<engine::Transform> caliperModelTransform;
     float offsetWheel = 0;                 // sideways offset of the visual wheel (m), from the car's settings
+    engine::Ref<engine::ParticleSystem> skidSmoke;  // tyre smoke; its start colour is the smoke colour
 
     // ---- Size and mass.
     float radius = 0.34f;

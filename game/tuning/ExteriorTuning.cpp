@@ -6,6 +6,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/math/Random.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Material.h"
 #include "engine/scene/FieldVisitor.h"
@@ -22,6 +24,8 @@
 #include "game/core/MenuControl.h"
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
+#include "game/driving/Axles.h"
+#include "game/driving/Wheel.h"
 #include "game/tuning/ColorTarget.h"
 
 ENGINE_REGISTER_COMPONENT(ExteriorTuning);
@@ -112,8 +116,10 @@ void ExteriorTuning::SetColorSelect(int indexColor) {
             case ColorTarget::HeadLight:
                 if (c->diodMat) picker->Select(c->diodMat->color());
                 break;
-            case ColorTarget::Vinyl:
-            case ColorTarget::Smoke: break;
+            case ColorTarget::Smoke:
+                if (engine::ParticleSystem* smoke = RearSmoke()) picker->Select(smoke->startColor);
+                break;
+            case ColorTarget::Vinyl: break;
         }
     }
     // A headlight colour is kept only once the headlight colour is unlocked.
@@ -163,7 +169,38 @@ void ExteriorTuning::PrevColor() {
     SetColorSelect(t);
 }
 
-void ExteriorTuning::Update() {}
+void ExteriorTuning::Update() {
+    if (ColorTarget(CurrentIndexColor) != ColorTarget::Smoke) return;
+    SetCar* presenter = GetComponent<SetCar>();
+    Axles* axles = V::car ? V::car->GetComponent<Axles>() : nullptr;
+    if (!presenter || !presenter->CollorPicker || !axles) return;
+    const engine::Color colour = presenter->CollorPicker->value();
+    engine::Random& random = engine::Engine::Current().random();
+    engine::EmitParams emit;
+    emit.startColor = colour;
+    emit.angularVelocity = 1;
+    emit.startSize = random.Range(1.f, 4.f) * 0.6f;
+    emit.startLifetime = random.Range(0.1f, 0.6f);
+    emit.velocity = engine::Vec3{6, 0.015f, random.Range(-0.5f, 0.5f)};
+    auto& rear = axles->rearAxle.wheels;
+    if (!rear.empty() && rear[0] && rear[0]->skidSmoke) rear[0]->skidSmoke->startColor = colour;
+    for (size_t i = 0; i < 2 && i < rear.size(); ++i) {
+        Wheel* w = rear[i].get();
+        engine::ParticleSystem* smoke = w ? w->skidSmoke.get() : nullptr;
+        if (!smoke) continue;
+        for (int k = 0; k < 2; ++k) {
+            const engine::Vec3 offset{random.Range(-0.1f, 0.1f), random.Range(-0.1f, 0.1f), random.Range(-0.1f, 0.1f)};
+            emit.position = w->hitDown.point + engine::Vec3{0, w->radius, 0} + offset;
+            smoke->Emit(emit, 1);
+        }
+    }
+}
+
+engine::ParticleSystem* ExteriorTuning::RearSmoke() {
+    Axles* axles = V::car ? V::car->GetComponent<Axles>() : nullptr;
+    if (!axles || axles->rearAxle.wheels.empty() || !axles->rearAxle.wheels[0]) return nullptr;
+    return axles->rearAxle.wheels[0]->skidSmoke.get();
+}
 
 void ExteriorTuning::CreatWheelToSelect() {
     engine::SceneObject* parent = parentOfWheel.get();

@@ -12,7 +12,8 @@
 
 namespace engine {
 class Material;
-}
+class ParticleSystem;
+} // namespace engine
 namespace ui {
 class Label;
 class ColorPicker;
@@ -77,6 +78,8 @@ public:
     bool HasBrush() const;
     bool HasPreviewedPart() const;
     bool HasHeadlightMaterial() const;
+    // The tyre smoke of the current car's first rear wheel (null before the car has smoke).
+    static engine::ParticleSystem* RearSmoke();
 
 private:
     CarDatas* Car() const;

@@ -4,13 +4,10 @@
 // player leaves the screen (SetCar::SaveCarValues).
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/SceneObject.h"
 #include "engine/kits/NumberFormat.h"
 #include "engine/math/Mathf.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/JsonFields.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollBar.h"
 #include "engine/ui/Toggle.h"
@@ -20,7 +17,7 @@
 #include "game/core/MenuControl.h"
 #include "game/core/V.h"
 #include "game/driving/Axles.h"
-#include "game/driving/CarController.h"
+#include "game/driving/MobileCarController.h"
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/Wheel.h"
@@ -59,10 +56,8 @@ void PutLabel(const std::vector<engine::Ref<ui::Label>>& labels, size_t i, const
 
 // In the main menu a non-zero `steering3` of the touch controller replaces the
 // steering input: 1 turns the front wheels to full lock, 0 straightens them.
-void SetSteering3(CarController* c, float value) {
-    if (!c) return;
-    engine::JsonFieldReader reader(nlohmann::json{{"steering3", value}}, "steering3", nullptr);
-    c->Fields(reader);
+void SetSteering3(MobileCarController* c, float value) {
+    if (c) c->steering3 = value;
 }
 
 } // namespace
@@ -74,8 +69,7 @@ void MenuControl::updateReference() {
     dr = c->GetComponent<Drivetrain>();
     carDynamics = c->GetComponent<CarDynamics>();
     axles = c->GetComponent<Axles>();
-    CarController* touch = carDynamics ? carDynamics->mobileCarController.get() : nullptr;
-    MB = touch ? touch : c->GetComponent<CarController>();
+    MB = c->GetComponent<MobileCarController>();
     auto* datas = c->GetComponent<CarDatas>();
     coff = datas && datas->isTruck ? kTruckGearScale : kCarGearScale;
     initilize();
@@ -126,7 +120,7 @@ void MenuControl::setSuspentionBars() {
 void MenuControl::SetTogle() {
     Drivetrain* d = dr.get();
     if (!car) return;
-    if (CarController* c = MB.get()) {
+    if (MobileCarController* c = MB.get()) {
         if (ABS) ABS->Set(c->ABS, false);
         if (TCS) TCS->Set(c->TCS, false);
         if (ESP) ESP->Set(c->ESP, false);
@@ -241,7 +235,7 @@ void MenuControl::SetDrivingWheel() {
 }
 
 void MenuControl::UpdateTogle() {
-    CarController* c = MB.get();
+    MobileCarController* c = MB.get();
     if (!c) return;
     if (ABS) c->ABS = ABS->value();
     if (ESP) c->ESP = ESP->value();

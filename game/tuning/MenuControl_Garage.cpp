@@ -15,7 +15,7 @@
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
 #include "game/driving/Axles.h"
-#include "game/driving/CarController.h"
+#include "game/driving/MobileCarController.h"
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
 #include "game/tuning/ExteriorTuning.h"

@@ -1,5 +1,6 @@
 // The paint screen's colour picker and shininess bar acting on the live car's
 // materials, and storing the colours when the player leaves the screen.
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Mathf.h"
 #include "engine/prefs/Prefs.h"
@@ -151,6 +152,8 @@ void SetCar::SaveColors() {
         // white when none (the colour a rebuilt car shows).
         else car->diodMat->SetColor(PD::GetColor(key, {1, 1, 1, 1}));
     }
+    if (engine::ParticleSystem* smoke = ExteriorTuning::RearSmoke())
+        PD::SetColor(CarPrefs::Key(CarPrefs::Smoke_C_, car->CarId), smoke->startColor);
 }
 
 void SetCar::SetIndexOfWheel(engine::SceneObject* entry) {

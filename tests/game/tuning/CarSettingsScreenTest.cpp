@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/cars/CarPrefs.h"
+#include "game/driving/MobileCarController.h"
 #include "game/driving/Wheel.h"
 
 using engine::Prefs;
@@ -88,11 +89,21 @@ TEST(CarSettingsScreen, SteeringLockAndTruckGearScale) {
         EXPECT_NEAR(g.axles().frontAxle.maxSteeringAngle, c.angle, 1e-4f);
         EXPECT_NEAR(g.axles().frontAxle.leftWheel->maxSteeringAngle, c.angle, 1e-4f);
         EXPECT_EQ(g.menu->steeringLabel->text(), c.label);
+        // The front wheels turn to full lock to show it, and straighten on release.
+        EXPECT_FLOAT_EQ(g.car->GetComponent<MobileCarController>()->steering3, 1);
+        g.menu->ShowAll();
+        EXPECT_FLOAT_EQ(g.car->GetComponent<MobileCarController>()->steering3, 0);
     }
     EXPECT_FLOAT_EQ(g.menu->coff, 6);
     // The gear bars show the live ratios over the car's scale.
     EXPECT_NEAR(g.menu->gears[0]->value(), g.drive().gearRatios[2] / 6, 1e-6f);
     EXPECT_FALSE(g.menu->gears[7]->gameObject().activeSelf());
+    // The big truck's bars span ratios 0 to 12.
+    Garage truck = SettingsGarage(70);
+    EXPECT_FLOAT_EQ(truck.menu->coff, 12);
+    truck.menu->gears[0]->Set(0.5f, false);
+    truck.menu->SetGear(1);
+    EXPECT_FLOAT_EQ(truck.drive().gearRatios[2], 6);
 }
 
 TEST(CarSettingsScreen, ShortGearboxesAreNeverReadOrWrittenPastTheirEnd) {

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "TuningFixture.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "game/driving/Wheel.h"
 #include "game/cars/CarDatas.h"
 #include "game/cars/CarPrefs.h"
 #include "game/tuning/ColorTarget.h"
@@ -209,4 +213,73 @@ TEST(RimRow, PreviewBuyAndRevert) {
     EXPECT_FLOAT_EQ(V::money, 200);
     Garage again = tuning::MakeGarage(13);
     EXPECT_EQ(Datas(again).WheelId, 2);
+}
+
+TEST(Paint, StickerUnderTheBrushTakesThePickerColour) {
+    testsupport::TestEngine eng;
+    Garage g = tuning::MakeGarage(13);
+    ExteriorTuning* ext = tuning::AddExteriorScreen(g);
+    // A picture sticker and its mirror copy, then a text sticker.
+    auto pictureSticker = [] {
+        engine::SceneObject* s = engine::CreateObject("sticker");
+        s->AddComponent<engine::MeshRenderer>()->SetMaterial(std::make_shared<engine::Material>());
+        return s;
+    };
+    engine::SceneObject* picture = pictureSticker();
+    engine::SceneObject* mirror = pictureSticker();
+    ext->LastBrush = picture;
+    ext->mirrorBruch = mirror;
+    Paint(g, *ext, ColorTarget::Vinyl, {0, 0, 1, 1});
+    const Color chosen = ext->colorPicker->value();
+    for (engine::SceneObject* s : {picture, mirror})
+        ExpectColor(s->GetComponent<engine::MeshRenderer>()->material()->color(), chosen, "picture sticker");
+    g.setCar->shininessCar->Set(0.4f, false);
+    g.setCar->OnShininessChangedCar();
+    EXPECT_NEAR(picture->GetComponent<engine::MeshRenderer>()->material()->color().a, 0.6f, 1e-5f);
+
+    engine::SceneObject* text = engine::CreateObject("text sticker");
+    engine::SceneObject* letters = engine::CreateObject("letters");
+    letters->transform().SetParent(&text->transform(), false);
+    auto* mesh = letters->AddComponent<engine::TextMesh>();
+    ext->LastBrush = text;
+    ext->mirrorBruch = nullptr;
+    Paint(g, *ext, ColorTarget::Vinyl, {1, 1, 0, 1});
+    ExpectColor(mesh->color, ext->colorPicker->value(), "text sticker");
+}
+
+TEST(Paint, TyreSmokePreviewAndItsStoredColour) {
+    testsupport::TestEngine eng;
+    Garage g = tuning::MakeGarage(13);
+    ExteriorTuning* ext = tuning::AddExteriorScreen(g);
+    auto& rear = g.axles().rearAxle;
+    for (auto& w : rear.wheels) {
+        auto* smoke = w->gameObject().AddComponent<engine::ParticleSystem>();
+        smoke->playOnAwake = false;
+        smoke->Stop();
+        smoke->startColor = {0.5f, 0.5f, 0.5f, 1};
+        w->skidSmoke = smoke;
+    }
+    ext->SetColorSelect(int(ColorTarget::Smoke));
+    EXPECT_NEAR(ext->colorPicker->value().r, 0.5f, 0.02f);
+    ext->colorPicker->Select(Color{1, 0, 0, 1});
+    const Color chosen = ext->colorPicker->value();
+    for (auto& w : rear.wheels) w->skidSmoke->Clear();
+    eng->Step(1);
+    for (auto& w : rear.wheels) {
+        const auto& particles = w->skidSmoke->particles();
+        ASSERT_EQ(particles.size(), 2u) << w->gameObject().name();
+        const engine::Vec3 centre = w->hitDown.point + engine::Vec3{0, w->radius, 0};
+        for (const auto& p : particles) {
+            ExpectColor(p.startColor, chosen, "particle");
+            EXPECT_LE(glm::length(p.position - centre), 0.2f);
+        }
+    }
+    ExpectColor(rear.wheels[0]->skidSmoke->startColor, chosen, "first rear wheel");
+    g.setCar->SaveColors();
+    ExpectColor(PlayerDatas::GetColor("Smoke_C_13", {0, 0, 0, 0}), chosen, "stored");
+    // Another target: no more smoke.
+    ext->SetColorSelect(int(ColorTarget::Car));
+    for (auto& w : rear.wheels) w->skidSmoke->Clear();
+    eng->Step(1);
+    EXPECT_EQ(rear.wheels[0]->skidSmoke->particleCount(), 0);
 }
