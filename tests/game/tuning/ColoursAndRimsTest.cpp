@@ -271,7 +271,10 @@ TEST(Paint, TyreSmokePreviewAndItsStoredColour) {
         const engine::Vec3 centre = w->hitDown.point + engine::Vec3{0, w->radius, 0};
         for (const auto& p : particles) {
             ExpectColor(p.startColor, chosen, "particle");
-            EXPECT_LE(glm::length(p.position - centre), 0.2f);
+            // Where it was emitted: its position less what it has flown since.
+            const engine::Vec3 emitted = p.position - p.velocity * (p.startLifetime - p.remainingLifetime);
+            EXPECT_LE(glm::length(emitted - centre), 0.18f);
+            EXPECT_NEAR(p.velocity.x, 6, 1e-4f);
         }
     }
     ExpectColor(rear.wheels[0]->skidSmoke->startColor, chosen, "first rear wheel");
