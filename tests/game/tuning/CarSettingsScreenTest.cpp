@@ -52,7 +52,7 @@ TEST(CarSettingsScreen, SlidersDriveTheLiveCarAndTheirLabels) {
          [&](Garage& g) { return front(g).leftWheel->camber; }, -3, "3.00"},
         {"rear camber, right wheel mirrored", false, 5, 0.5f, &MenuControl::SetSuspensionInclineRear,
          [&](Garage& g) { return rear(g).rightWheel->camber; }, 5, "5.00"},
-        {"front offset near the middle snaps to 0", false, 7, 0.3f, &MenuControl::SetSuspensionOffsetFront,
+        {"front offset near the middle snaps to 0", false, 7, 0.33f, &MenuControl::SetSuspensionOffsetFront,
          [&](Garage& g) { return front(g).rightWheel->offsetWheel; }, 0, "0.00"},
         {"rear offset, left wheel the negative", false, 8, 0.8f, &MenuControl::SetSuspensionOffsetRear,
          [&](Garage& g) { return rear(g).leftWheel->offsetWheel; }, -0.05f, "5.00"},
