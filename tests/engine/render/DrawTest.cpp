@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
@@ -180,5 +181,37 @@ TEST_F(DrawFixture, FarClipLayerCullDistancesAndLodLevelsDecideWhatIsDrawn) {
         int w = 0, h = 0;
         auto px = Screen(w, h);
         EXPECT_GT(Share(px, w, 76, 56, 84, 64, c.expected), 0.95) << c.what;
+    }
+}
+
+TEST_F(DrawFixture, PointLightsLightAsManyAsTheQualityAllowsAndNotTheMobileShaders) {
+    MakeCamera({0, 0, 0}, Color(0, 0, 0, 1));
+    RenderSettings::SetAmbientLight(Color(0, 0, 0, 1));
+    auto* lamp = CreateObject("Lamp")->AddComponent<Light>();
+    lamp->type = LightType::Point;
+    lamp->range = 10;
+    lamp->intensity = 3;
+    lamp->transform().SetPosition({0, 0, 1});  // between the camera and the box's near face
+    SceneObject* box = MakeBox({0, 0, 3}, Color(1, 1, 1, 1));
+    struct Case {
+        const char* shader;
+        int pixelLights;
+        bool lit;
+    } cases[] = {
+        {"Legacy Shaders/Diffuse", 4, true},
+        {"Legacy Shaders/Diffuse", 0, false},
+        {"Mobile/Diffuse", 4, false},
+    };
+    for (const auto& c : cases) {
+        auto m = std::make_shared<Material>(Shader::Find(c.shader));
+        m->SetColor(Color(1, 1, 1, 1));
+        box->GetComponent<MeshRenderer>()->SetSharedMaterial(m);
+        QualitySettings::SetPixelLightCount(c.pixelLights);
+        eng->Step(1);
+        int w = 0, h = 0;
+        auto px = Screen(w, h);
+        const Color32 p = px[60 * 160 + 80];
+        if (c.lit) EXPECT_GT(p.r, 100) << c.shader << " with " << c.pixelLights << " pixel lights";
+        else EXPECT_LT(p.r, 5) << c.shader << " with " << c.pixelLights << " pixel lights";
     }
 }
