@@ -388,7 +388,7 @@ def scene_document(index, levels):
         obj("World", children=world),
     ]
     if "cargo" in kind:
-        objects.append(cargo_controller())
+        objects.append(cargo_controller(index == 3))
     if "race" in kind or "follow" in kind:
         paths = race_paths() if "race" in kind else [follow_path()]
         objects.append(obj("Targets", components=[{"type": "TargetControll", "fields": {"targets1V3": paths}}]))
@@ -424,7 +424,7 @@ def race_objects():
     return obj("Race", children=kids, components=[{"type": "TreeControll"}])
 
 
-def cargo_controller():
+def cargo_controller(on_truck):
     groups = []
     for g in range(3):
         pieces = [obj(f"Box {p + 1}", layer=15, position=[(p % 2) * 0.5 - 0.25, 0.3 + (p // 2) * 0.45, 0],
@@ -442,7 +442,9 @@ def cargo_controller():
     fields = {
         "loads": [{"childs": [f"Cargo/Group {g}/Box {p + 1}" for p in range(4)]} for g in range(3)],
         "parentsOfLoads": [f"Cargo/Group {g}" for g in range(3)],
-        "parentPostionsInital": [[0, 1.2, -0.8], [0, 1.2, -0.8], [0, 1.4, 0]],
+        # On a car's roof; in the trailer scene on the truck's bed and the trailer's box.
+        "parentPostionsInital": ([[0, 2.45, -1.5], [0, 2.45, -1.5], [0, 2.63, -3.85]] if on_truck
+                                 else [[0, 1.2, -0.8], [0, 1.2, -0.8], [0, 1.4, 0]]),
         "eulerInitial": [[0, 0, 0]] * 3,
     }
     return obj("Cargo", components=[{"type": "LoadControl", "fields": fields}], children=groups)
