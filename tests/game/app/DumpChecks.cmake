@@ -1,0 +1,34 @@
+# Checks of the headless game's dump and preference store, for the scripts run with
+# -DDUMP=<dump.json> -DPREFS=<prefs.json> -P <check>.cmake.
+file(READ ${DUMP} dump)
+file(READ ${PREFS} prefs)
+
+# Fails the test when a number read is not the one expected.
+function(expect what actual expected)
+  if(NOT actual EQUAL expected)
+    message(FATAL_ERROR "${what}: ${actual}, expected ${expected}")
+  endif()
+endfunction()
+
+# The dump's value at the path of JSON members (the arguments after `expected`).
+function(expect_dumped expected)
+  string(JSON v ERROR_VARIABLE err GET "${dump}" ${ARGN})
+  if(err)
+    message(FATAL_ERROR "dumped ${ARGN}: ${err}")
+  endif()
+  expect("dumped ${ARGN}" ${v} ${expected})
+endfunction()
+
+# Each argument "key=value": the stored preference `key` holds `value`.
+function(expect_stored)
+  foreach(key_value ${ARGN})
+    string(REPLACE "=" ";" pair ${key_value})
+    list(GET pair 0 key)
+    list(GET pair 1 value)
+    string(JSON v ERROR_VARIABLE err GET "${prefs}" values ${key} value)
+    if(err)
+      message(FATAL_ERROR "stored ${key}: ${err}")
+    endif()
+    expect("stored ${key}" ${v} ${value})
+  endforeach()
+endfunction()
