@@ -189,7 +189,13 @@ def ui_root():
         label("Time"),
         obj("Distance", active=False, children=[label("Label")]),
         label("Title"),
-        obj("Selector"),
+        # The quick-settings panel with the gear selector's knob (its letter on top).
+        obj("Selector", components=[{"type": "QuickCarSettings", "fields": {
+            "Shifter": "UI Root/HUD/Selector/Knob", "selectedGearLabel": "UI Root/HUD/Selector/Knob/Letter",
+            "shiftingSound": "click"}}],
+            children=[obj("Knob", position=[0, -225, 0],
+                          components=[{"type": "ui::Sprite", "fields": {"width": 80, "height": 80, "depth": 3}}],
+                          children=[label("Letter", "D")])]),
         obj("Action Button", active=False),
         obj("Reward Video Button"),
         obj("Reverse Sign", active=False),

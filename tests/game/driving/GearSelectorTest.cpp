@@ -1,6 +1,7 @@
 // The touch gear selector: where the knob classifies in each layout, scripted drags,
 // and what each position does to the reference car's gearbox.
 #include "DrivingFixture.h"
+#include "engine/scene/Scenes.h"
 #include "engine/ui/Label.h"
 #include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
@@ -194,3 +195,19 @@ TEST_F(Selector, NothingChangesWithoutTheSelectorInUse) {
 
 } // namespace
 } // namespace drivingtest
+
+namespace {
+
+TEST(SelectorInFreeDrive, TheSceneCarriesThePanelWithItsKnob) {
+    testsupport::TestEngine eng;
+    ASSERT_NE(eng->scenes().LoadSceneNow(13), nullptr);
+    eng->Step(1);
+    QuickCarSettings* panel = V::quickCarSettings.get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(V::PRND);
+    ASSERT_TRUE(panel->Shifter);
+    ASSERT_TRUE(panel->selectedGearLabel);
+    EXPECT_EQ(panel->Shifter->gameObject().name(), "Knob");
+}
+
+} // namespace
