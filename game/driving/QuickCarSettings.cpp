@@ -259,7 +259,7 @@ void QuickCarSettings::ShowCarMirror() {
     if (!V::car) return;
     auto* cd = V::car->GetComponent<CarDatas>();
     if (!cd) return;
-    if (V::showCarMirror) NotBuiltYet("CarDatas::EnableMirror");
+    if (V::showCarMirror) cd->EnableMirror();
     else cd->DisableMirrors();
 }
 

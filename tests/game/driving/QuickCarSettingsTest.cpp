@@ -116,6 +116,23 @@ TEST_F(QuickPanel, ArcadeAidAndGearboxSwitches) {
     EXPECT_FALSE(dr().canStall);
 }
 
+TEST_F(QuickPanel, DisplaySwitchesStoreTheirChoice) {
+    Make();
+    auto* mirror = engine::CreateObject("mirror")->AddComponent<ui::Toggle>();
+    panel->showCarMirror = mirror;
+    auto* analog = Switch(panel->AnalogAccelerator, "analog");
+    for (bool on : {true, false}) {
+        mirror->Set(on, false);
+        panel->ShowCarMirror();
+        EXPECT_EQ(V::showCarMirror, on);
+        EXPECT_EQ(Prefs::GetInt("showCarMirror", -1), on ? 1 : 0);
+        analog->Set(on, false);
+        panel->SetAnalogAcc();
+        EXPECT_EQ(V::AnalogAccelerator, on);
+        EXPECT_EQ(Prefs::GetInt("AnalogAccelerator", -1), on ? 1 : 0);
+    }
+}
+
 TEST_F(QuickPanel, WithoutACarTheHandlersDoNothing) {
     Make(false);
     const auto layout = dr().transmission;
