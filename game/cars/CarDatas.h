@@ -274,7 +274,7 @@ private:
     float CurrentFuel() const;
     float DistanceTravelled() const;
 
-    // Debug line of an operation whose own code comes with its subsystem.
+    // Debug line of an operation this build does not carry out.
     void NotBuiltYet(const std::string& operation) const;
 
     // ---- Body loading (CarDatas_Body.cpp).

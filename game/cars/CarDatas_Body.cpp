@@ -58,14 +58,14 @@ void CarDatas::LoadBodyFromResource(bool Immediately, bool LoadInterior) {
         return;
     }
     CarResources::Ensure();
-    // 1. In the background, polled until the model is there.
+    // In the background, polled until the model is there.
     if (!Immediately) {
         rr = engine::LoadResourceAsync(BodyPath(CarId));
         CancelInvoke("CheckBodyLoad");
         InvokeRepeating("CheckBodyLoad", 0.f, kCheckInterval, [this] { CheckBodyLoad(); });
         return;
     }
-    // 2. At once.
+    // At once.
     engine::SceneObject* model = engine::Engine::Current().resources().Load(BodyPath(CarId));
     if (!model) {
         engine::Log::Error("CarDatas: \"", gameObject().name(), "\" has no body model \"", BodyPath(CarId), "\"");
@@ -73,9 +73,9 @@ void CarDatas::LoadBodyFromResource(bool Immediately, bool LoadInterior) {
     }
     if (!BodyModelUsable(*model)) return;
     MainModel = engine::Instantiate(*model, MainModelPosition, engine::QuatFromEuler(MainModelRotation));
-    // 3.
+    // A built-in interior loads with the body when asked.
     if (HasBuiltInInterior && LoadInterior) LoadBuiltInInterior();
-    // 4.
+    // Body damage comes on a little later; the model is wired up now.
     Invoke("EnableCarDamage", kDamageDelay, [this] { EnableCarDamage(); });
     OnMainBodyLoaded();
 }
@@ -144,11 +144,11 @@ void CarDatas::CheckBodyLoad() {
 
 void CarDatas::OnMainBodyLoaded() {
     engine::SceneObject& model = *MainModel;
-    // 1.
+    // The model sits under the car at its own place and turn.
     model.transform().SetParent(&transform(), true);
     model.transform().SetLocalPosition(MainModelPosition);
     model.transform().SetLocalEulerAngles(MainModelRotation);
-    // 2.-3. Each direct child by the naming contract, then its layer.
+    // Each direct child by the naming contract, then its layer.
     const std::string stockName = StockPartName();
     const bool separateOtherParts = CarId != kBigTruck && !V::isMainMenu;
     BodyLampMaterials lamps;
@@ -185,17 +185,17 @@ void CarDatas::OnMainBodyLoaded() {
         const bool painted = role == BodyPart::Body || role == BodyPart::Glass;
         part.SetLayer(separateOtherParts && !painted ? kOtherPartsLayer : kPaintedLayer);
     }
-    // 4. A model with a rear lamp and no brake lamp brakes with its rear lamp.
+    // A model with a rear lamp and no brake lamp brakes with its rear lamp.
     if (hasRearLight && !hasBrake) lamps.BrakeIsLight = true;
     HandLampsToLightController(lamps);
-    // 5.
+    // The player's car: mirrors and its own extras.
     if (isPlayerCar()) {
         if (V::showCarMirror) EnableMirror();
         else DisableMirrors();
     }
-    // 6.
+    // The player's car shows its detailed built-in interior.
     if (HasBuiltInInterior && isPlayerCar()) ShowHighInterior();
-    // 7. The LED strip gets a lamp material of its own, in its stored colour.
+    // The LED strip gets a lamp material of its own, in its stored colour.
     if (diods) {
         if (engine::Renderer* r = RendererOf(*diods)) {
             const auto previous = r->sharedMaterial();
@@ -208,14 +208,14 @@ void CarDatas::OnMainBodyLoaded() {
         }
         diod = diods;
     }
-    // 8.-10.
+    // Glass material, bottom shadow.
     if (glass) CreateWindowMat(*glass);
     createCarShadow();
     if (body && CarMat)
         if (engine::Renderer* r = RendererOf(*body)) r->SetMaterial(CarMat);
-    // 11.
+    // Body damage by the stored setting.
     SetCarDamageEnabled();
-    // 12.
+    // The big truck's model keeps its own size.
     if (CarId == kBigTruck) model.transform().SetLocalScale({1, 1, 1});
 }
 

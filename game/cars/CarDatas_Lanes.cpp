@@ -1,5 +1,5 @@
-// Lane tracking of a car along the lane point arrays. It comes with keep-lane
-// assistance; until then the repeated call only says that it ran.
+// Lane tracking of a car along the lane point arrays. The repeated call only logs
+// that it ran; no lane is tracked.
 #include "game/cars/CarDatas.h"
 
 void CarDatas::UpdateCurrentRow() { NotBuiltYet("UpdateCurrentRow"); }

@@ -1,7 +1,7 @@
 // What the per-car component asks of the car's other components: the vehicle
 // model, the fuel tank, the police light bar, the mirror renderer, body damage,
-// the touch controller and the network component. Where a component's own code
-// comes with a later subsystem, its link here only says that it was asked for.
+// the touch controller and the network component. A link to a component this
+// build does not have only logs that it was asked for.
 #include "engine/core/Log.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/cars/CarDatas.h"

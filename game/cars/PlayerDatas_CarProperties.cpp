@@ -60,11 +60,11 @@ void PlayerDatas::SetCarProperties(engine::SceneObject& car, int carId, bool isS
                            "\" lacks its drivetrain, axles, rigid body, drag or per-car component; left as it is");
         return;
     }
-    // 1. A number without a catalogue row would write zero power into the engine:
+    // A number without a catalogue row would write zero power into the engine:
     // the car keeps its model's figures (the query has logged it).
     if (!AllCarData::GetCarData(carId, isSetToStock) || !AllCarData::rowFound) return;
 
-    // 2. Engine.
+    // Engine.
     Drivetrain& d = *drivetrain;
     d.maxPower = AllCarData::hp;
     d.maxPowerRPM = AllCarData::maxPowerRpm;
@@ -77,31 +77,31 @@ void PlayerDatas::SetCarProperties(engine::SceneObject& car, int carId, bool isS
     d.revLimiterTime = kRevLimiterTime;
     d.engineOrientation = kEngineOrientation;
 
-    // 3. Identity and wheel size.
+    // Identity and wheel size.
     carDatas->CarId = carId;
     carDatas->sizeWheelScale = std::max(AllCarData::ScaleWheelSize, kLeastWheelScale);
 
-    // 4. Shift points.
+    // Shift points.
     d.shiftDownRPM = kShiftDownRPM;
     d.shiftUpRPM = std::min(d.maxPowerRPM, kMaxShiftUpRPM);
     if (carId == 55) d.shiftDownRPM = 1500;
     if (carId == 111) d.extendTorqueRpm = 700;
     if (carId == 114 || carId == 118) d.extendTorqueRpm = 500;
 
-    // 5. Grip and brakes (the rear brake and the front handbrake keep the model's).
+    // Grip and brakes (the rear brake and the front handbrake keep the model's).
     axles->frontAxle.forwardGripFactor = axles->frontAxle.sidewaysGripFactor = AllCarData::FG;
     axles->rearAxle.forwardGripFactor = axles->rearAxle.sidewaysGripFactor = AllCarData::RG;
     axles->frontAxle.brakeFrictionTorque = kBrakeTorque;
     axles->rearAxle.handbrakeFrictionTorque = kHandbrakeTorque;
 
-    // 6. Mass and drag; a car whose row gives no drag coefficient keeps its own.
+    // Mass and drag; a car whose row gives no drag coefficient keeps its own.
     body->SetMass(AllCarData::mass);
     if (AllCarData::CdGiven) drag->Cx = AllCarData::Cd;
 
-    // 7.
+    // Engine values derived from the new figures.
     RefreshEngine(d);
 
-    // 8. Turbo level; a row without one means no turbo. The stage flags are set up
+    // Turbo level; a row without one means no turbo. The stage flags are set up
     // from the level until the trade or the cloud restore stores the car's own.
     const int catalogueTurbo = AllCarData::hasTurboGiven ? AllCarData::hasTurbo : 0;
     const bool storedTurbo = CarPrefs::Has(CarPrefs::hasTurbo, carId);
@@ -115,7 +115,7 @@ void PlayerDatas::SetCarProperties(engine::SceneObject& car, int carId, bool isS
         engine::Prefs::SetFloat(CarPrefs::Key(CarPrefs::maxTorque, 13), 4000);
     }
 
-    // 9. Gear ratios: the stored ones over the model's; reverse is always -5 here
+    // Gear ratios: the stored ones over the model's; reverse is always -5 here
     // (the player's car takes its stored reverse with its settings).
     std::vector<float> ratios = GearRatios::Stored(GearRatios::NineFromModel(d.gearRatios), carId);
     ratios[0] = kReverseRatio;
@@ -123,6 +123,6 @@ void PlayerDatas::SetCarProperties(engine::SceneObject& car, int carId, bool isS
     d.gearRatios = std::move(ratios);
     d.finalDriveRatio = CarPrefs::GetFloat(CarPrefs::finalRatio, carId, d.finalDriveRatio);
 
-    // 10.
+    // Derived engine values again, with the turbo in place.
     RefreshEngine(d);
 }

@@ -76,7 +76,7 @@ void PlayerDatas::LoadCarSettings(engine::SceneObject& car) {
     Axle& rear = axles->rearAxle;
     Drivetrain& d = *drivetrain;
 
-    // 1. Suspension.
+    // Suspension.
     front.suspensionTravel = CarPrefs::GetFloat(CarPrefs::FsuspensionTravel, id, front.suspensionTravel);
     rear.suspensionTravel = CarPrefs::GetFloat(CarPrefs::RsuspensionTravel, id, rear.suspensionTravel);
     front.suspensionRate = CarPrefs::GetFloat(CarPrefs::FsuspensionRate, id, front.suspensionRate);
@@ -84,11 +84,11 @@ void PlayerDatas::LoadCarSettings(engine::SceneObject& car) {
     front.camber = CarPrefs::GetFloat(CarPrefs::Fcamber, id, front.camber);
     rear.camber = CarPrefs::GetFloat(CarPrefs::Rcamber, id, rear.camber);
 
-    // 2. Brakes.
+    // Brakes.
     front.brakeFrictionTorque = CarPrefs::GetFloat(CarPrefs::brake, id, front.brakeFrictionTorque);
     rear.brakeFrictionTorque = CarPrefs::GetFloat(CarPrefs::brake, id, rear.brakeFrictionTorque);
 
-    // 3. Wheel offsets: the left wheels take the negative.
+    // Wheel offsets: the left wheels take the negative.
     const float frontOffset = CarPrefs::GetFloat(CarPrefs::FOffset, id, 0);
     const float rearOffset = CarPrefs::GetFloat(CarPrefs::ROffset, id, 0);
     SetWheelOffset(front.leftWheel.get(), -frontOffset);
@@ -96,29 +96,29 @@ void PlayerDatas::LoadCarSettings(engine::SceneObject& car) {
     SetWheelOffset(rear.leftWheel.get(), -rearOffset);
     SetWheelOffset(rear.rightWheel.get(), rearOffset);
 
-    // 4. Steering lock.
+    // Steering lock.
     front.maxSteeringAngle = CarPrefs::GetFloat(CarPrefs::MaxSteeringAngle, id, kDefaultSteeringLock);
 
-    // 5. Sound options; a level scene always has the exhaust effects.
+    // Sound options; a level scene always has the exhaust effects.
     bool burble = CarPrefs::GetInt(CarPrefs::burble, id, 0) == 1;
     bool turboShot = CarPrefs::GetInt(CarPrefs::turboShot, id, 0) == 1;
     if (V::isLevelScene) burble = turboShot = true;
     ApplySoundOptions(car, burble, turboShot, CarPrefs::GetInt(CarPrefs::hornID, id, 0));
 
-    // 6. Drive layout; any other text keeps the model's.
+    // Drive layout; any other text keeps the model's.
     const std::string layout = engine::Prefs::GetString(CarPrefs::DW, "RWD");
     if (layout == "RWD") d.transmission = Drivetrain::Transmissions::RWD;
     else if (layout == "AWD") d.transmission = Drivetrain::Transmissions::AWD;
     else if (layout == "FWD") d.transmission = Drivetrain::Transmissions::FWD;
 
-    // 7.-8. Rev limiter and odometer (a first spawn starts with a few kilometres).
+    // Rev limiter and odometer (a first spawn starts with a few kilometres).
     d.revLimiter = true;
     const std::string mileageKey = CarPrefs::Key(CarPrefs::mileage, id);
     d.distanceTravelled = engine::Prefs::HasKey(mileageKey)
                               ? engine::Prefs::GetFloat(mileageKey)
                               : engine::Engine::Current().random().Range(kMileageLow, kMileageHigh);
 
-    // 9. Gear ratios, the reverse included; the big truck outside level scenes
+    // Gear ratios, the reverse included; the big truck outside level scenes
     // has a top ratio of its own.
     std::vector<float> copy = GearRatios::NineFromModel(d.gearRatios);
     if (!V::isLevelScene && carDatas->isTruck) copy[8] = CarPrefs::GearRatio(8, id, kTruckTopRatio);
@@ -127,12 +127,12 @@ void PlayerDatas::LoadCarSettings(engine::SceneObject& car) {
     d.gearRatios = std::move(ratios);
     d.finalDriveRatio = CarPrefs::GetFloat(CarPrefs::finalRatio, id, d.finalDriveRatio);
 
-    // 10. Centre of gravity: "COGx" is the lengthwise (z) position, "COGy" the height.
+    // Centre of gravity: "COGx" is the lengthwise (z) position, "COGy" the height.
     V::Cog = cog->localPosition();
     dynamics->SetCenterOfMass({V::Cog.x, CarPrefs::GetFloat(CarPrefs::COGy, id, V::Cog.y),
                                CarPrefs::GetFloat(CarPrefs::COGx, id, V::Cog.z)});
 
-    // 11. Assists.
+    // Assists.
     if (CarController* c = TouchController(car)) {
         c->ABS = engine::Prefs::GetInt(CarPrefs::ABS, c->ABS ? 1 : 0) == 1;
         c->ESP = engine::Prefs::GetInt(CarPrefs::ESP, c->ESP ? 1 : 0) == 1;
@@ -142,7 +142,7 @@ void PlayerDatas::LoadCarSettings(engine::SceneObject& car) {
         engine::Log::Debug("PlayerDatas: assists of \"", car.name(), "\" (no input controller) is not built yet");
     }
 
-    // 12. Arcade aid.
+    // Arcade aid.
     if (auto* arcader = car.GetComponent<Arcader>()) {
         arcader->gripHelperStrength = kGripHelperStrength;
         arcader->overallStrength = kOverallStrength;
@@ -151,7 +151,7 @@ void PlayerDatas::LoadCarSettings(engine::SceneObject& car) {
         arcader->SetEnabled(engine::Prefs::GetInt(CarPrefs::Arcader, 1) == 1);
     }
 
-    // 13.
+    // Levels that set their own handling come last.
     LevelCarSettings(car);
 }
 

@@ -97,7 +97,7 @@ void PlayerDatas::LoadCarFromResource(int i, const engine::Vec3& pos) {
         engine::Log::Error("PlayerDatas: there is no car resource \"", path, "\"; no car is spawned");
         return;
     }
-    // 1.-2. The car's per-car component prepares itself inside the creation.
+    // The car's per-car component prepares itself inside the creation.
     const int previousCarId = V::carId;
     V::carId = i;
     engine::SceneObject* car = CreateCar(path, pos);
@@ -110,24 +110,24 @@ void PlayerDatas::LoadCarFromResource(int i, const engine::Vec3& pos) {
         return;
     }
     V::car = car;
-    // 3.
+    // Every part of the car switched on.
     for (const auto& component : car->components())
         if (auto* behaviour = dynamic_cast<engine::Behaviour*>(component.get())) behaviour->SetEnabled(true);
-    // 4.
+    // The car last used, and whether it is the big truck.
     V::lastUsedCar = V::car;
     V::truckCar = i == V::TruckId;
-    // 5.
+    // The catalogue's figures, with the stored tuning.
     SetCarProperties(*car, V::carId, false);
-    // 6.
+    // The rim to fit.
     V::wheelToSet = ChooseRim(i, *carDatas);
     V::downloadInteriorJustPressed = false;
-    // 7. The big truck keeps its model's wheels.
+    // The big truck keeps its model's wheels.
     if (V::carId != V::TruckId) SetWheel(*car, V::wheelToSet);
-    // 8.
+    // The stored car settings.
     LoadCarSettings(*car);
-    // 9.
+    // The trailer hitch where the scene has a trailer.
     SetUpHitch(*car, pos);
-    // 10.
+    // The body model and interior, at once.
     carDatas->LoadBodyFromResource(true, true);
 }
 
@@ -146,24 +146,24 @@ engine::SceneObject* PlayerDatas::loadTrailerFromResource(const engine::Vec3& po
 void PlayerDatas::SetUnUsedCar(engine::SceneObject& car) {
     auto* carDatas = car.GetComponent<CarDatas>();
     if (!carDatas) return;
-    // 1. The follow-the-car level and racing levels keep their cars as they are.
+    // The follow-the-car level and racing levels keep their cars as they are.
     if (V::levelScript) {
         const bool followLevel = V::CurrentLevel && V::CurrentLevel->id == V::NotParkingSceneID;
         if (followLevel || V::levelScript->RacingLevel) return;
     }
-    // 2.-3.
+    // Catalogue figures and a random rim.
     SetCarProperties(car, carDatas->CarId, false);
     const int rim = engine::Engine::Current().random().Range(0, kRandomRimLast);
     carDatas->ShowLowInterior();
     SetWheel(car, rim);
-    // 4. An AI driver behind the car's external controller.
+    // An AI driver behind the car's external controller.
     if (engine::ComponentRegistry::Instance().Find(kParkedCarDriver)) car.AddComponentByName(kParkedCarDriver);
     else engine::Log::Debug("PlayerDatas: ", kParkedCarDriver, " of \"", car.name(), "\" is not built yet");
     if (auto* dynamics = car.GetComponent<CarDynamics>()) dynamics->SetController("external");
-    // 5. A random paint and rim colour.
+    // A random paint and rim colour.
     if (carDatas->CarMat) carDatas->CarMat->SetColor(RandomColor());
     if (carDatas->WheelMat) carDatas->WheelMat->SetColor(RandomColor());
-    // 6. Parked cars use no fuel.
+    // Parked cars use no fuel.
     if (auto& handle = carDatas->fuelTank.rawHandle(); handle && handle->object)
         if (auto* tank = dynamic_cast<engine::Component*>(handle->object)) tank->SetEnabled(false);
 }

@@ -93,9 +93,9 @@ void PlayerDatas::SetWheel(engine::SceneObject& carInput, int WheelId) {
         engine::Log::Error("PlayerDatas: SetWheel: \"", carInput.name(), "\" lacks its per-car component or axles");
         return;
     }
-    // 1. Trucks keep the wheels of their model.
+    // Trucks keep the wheels of their model.
     if (carDatas->isTruck) return;
-    // 2. The stored rim of the player's current car; a random one is not stored.
+    // The stored rim of the player's current car; a random one is not stored.
     if (WheelId == -1)
         WheelId = CarPrefs::GetInt(CarPrefs::wheelToSet, V::carId,
                                    engine::Engine::Current().random().Range(0, kRandomRimLast));
@@ -114,24 +114,24 @@ void PlayerDatas::SetWheel(engine::SceneObject& carInput, int WheelId) {
     }
 
     std::shared_ptr<engine::Material> shared, low;
-    // 3. Front axle, then rear axle, each wheel in the axle's order (left first).
+    // Front axle, then rear axle, each wheel in the axle's order (left first).
     for (Axle* axle : {&axles->frontAxle, &axles->rearAxle}) {
         engine::Vec3 reference{0, 0, 0};
         for (const engine::Ref<Wheel>& ref : axle->wheels) {
             Wheel* wheel = ref.get();
             if (!wheel) continue;
             engine::Transform& wt = wheel->transform();
-            // 3.1 The axle's wheels mirror its first wheel's position.
+            // The axle's wheels mirror its first wheel's position.
             if (reference == engine::Vec3{0, 0, 0}) reference = wt.localPosition();
             else wt.SetLocalPosition({-reference.x, wt.localPosition().y, reference.z});
-            // 3.2 The old rim (and the old rotor, which the new one replaces).
+            // The old rim (and the old rotor, which the new one replaces).
             float s = 1;
             if (engine::Transform* old = wt.Find("w")) {
                 s = old->localScale().x;
                 engine::Destroy(&old->gameObject());
             }
             engine::SceneObject* oldRotor = wheel->caliperModel.get();
-            // 3.3 The new rim and its rotor.
+            // The new rim and its rotor.
             engine::SceneObject* rim = Spawn(*rimTemplate);
             rim->transform().SetParent(&wt, true);
             rim->transform().SetLocalRotation(engine::Quat{1, 0, 0, 0});  // unturned on its wheel
@@ -145,11 +145,11 @@ void PlayerDatas::SetWheel(engine::SceneObject& carInput, int WheelId) {
             wheel->modelTransform = &rim->transform();
             wheel->caliperModelTransform = &rotor->transform();
             wheel->model = &rim->transform();
-            // 3.4
+            // The rim at the wheel centre, in the old rim's size.
             rim->transform().SetLocalPosition({0, 0, 0});
             rim->transform().SetLocalScale(carDatas->CarId == 14 ? engine::Vec3{1, 1, 1} : engine::Vec3{s, s, s});
             rim->SetName("w");
-            // 3.5 One shared material for every rim of the car, and its low-detail copy.
+            // One shared material for every rim of the car, and its low-detail copy.
             engine::MeshRenderer* surface = RendererOfChild(*rim, 1);
             if (!surface || !surface->sharedMaterial()) {
                 engine::Log::Error("PlayerDatas: SetWheel: rim ", WheelId, " has no surface renderer (child 1)");
@@ -162,23 +162,23 @@ void PlayerDatas::SetWheel(engine::SceneObject& carInput, int WheelId) {
                 const engine::Color reflect = shared->GetColor("_ReflectColor");
                 low->SetColor("_Emission", {reflect.r / 4, reflect.g / 4, reflect.b / 4, reflect.a / 4});
             }
-            // 3.6
+            // The shared material, the wheel layer and shadows.
             surface->SetSharedMaterial(shared);
             surface->gameObject().SetLayer(kRimLayer);
             surface->shadowCastingMode = engine::ShadowCastingMode::On;
             surface->receiveShadows = true;
-            // 3.7-3.8 The left wheel's rim is turned round; the right wheel's rotor.
+            // The left wheel's rim is turned round; the right wheel's rotor.
             const bool left = axle->leftWheel.get() == wheel;
             if (left) Rotate180(*rim);
             SetLodWheel(*rim, *surface, !left, WheelId, low);
             if (axle->rightWheel.get() == wheel) Rotate180Rotor(*rotor);
         }
     }
-    // 4.
+    // The car remembers its rim and materials.
     carDatas->WheelId = WheelId;
     carDatas->WheelMat = shared;
     carDatas->WheelMatLod = low;
-    // 5.
+    // Sizes from the stored width.
     SetWheelScale(carInput, -1, -1);
 }
 
@@ -247,23 +247,23 @@ void PlayerDatas::SetWheelScale(engine::SceneObject& carIntut, float WidthWheelF
     auto* axles = carIntut.GetComponent<Axles>();
     if (!carDatas || !axles) return;
     if (carDatas->isTruck) return;
-    // 2. One width value for all four rims.
+    // One width value for all four rims.
     const float value = WidthWheelFront == -1
                             ? CarPrefs::GetFloat(CarPrefs::GforwardGripFactor, V::carId,
                                                  axles->rearAxle.forwardGripFactor)
                             : WidthWheelRear;
-    // 3.
+    // Rim width at least the wheel size, radius from the wheel size.
     const float size = carDatas->sizeWheelScale;
     const float width = std::max(std::min(value, kMaxRimWidth), size);
     const float radius = std::max(size + 0.07f, 0.9f);
-    // 4.
+    // Rims and rotors scaled; the wheels themselves unscaled.
     for (Wheel* wheel : SizingOrder(*axles)) {
         if (!wheel) continue;
         wheel->transform().SetLocalScale({1, 1, 1});
         if (wheel->model) wheel->model->SetLocalScale({width, radius, radius});
         if (wheel->caliperModel) wheel->caliperModel->transform().SetLocalScale({1, radius, radius});
     }
-    // 5.
+    // The physics wheels follow.
     setWheelRadius(carIntut, radius);
 }
 

@@ -42,8 +42,7 @@ public:
     // Car numbers offered by the shop, in shop order.
     static const std::vector<int>& ShopCarOrder();
 
-    // Links to components of the own object, taken at scene start. (The main-menu
-    // car presenter `setCar` joins them with its own subsystem.)
+    // Links to components of the own object, taken at scene start.
     engine::Ref<SetCar> setCar;
     engine::Ref<CarCameras> carCameras;
     engine::Ref<CarCamerasController> carCamerasController;
@@ -114,7 +113,7 @@ public:
     static int MigrateCarNumbers(int firstFreeCar);
 
     // ---- Operations of the level list, the showroom, the garage, the intro car,
-    // the settings handlers and the services, defined with their own subsystems.
+    // the settings handlers and the services.
     void LoadParkingLevelsMenu();
     // The level grid's progress label, and the level analytics events (game/levels).
     void UpdateOverAllProgress();

@@ -1,5 +1,5 @@
 // The settings handlers the scene start calls: driving aid, language toggles,
-// steering buttons (filled by the settings handlers' subsystem step).
+// steering buttons.
 #include "game/core/MainController.h"
 
 void MainController::PresetArcader() {}

@@ -1,5 +1,4 @@
-// The owned-car list and the showroom view of the main menu (filled by the
-// garage and showroom subsystem step).
+// The owned-car list and the showroom view of the main menu.
 #include "game/core/MainController.h"
 
 void MainController::LoadBoughtCars() {}

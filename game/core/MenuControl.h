@@ -1,8 +1,7 @@
 #pragma once
 // The main menu's screen switcher, on the main camera object beside the scene
 // controller. Here: the screen change itself, the money labels and the quality
-// buttons. (The screens' side effects, the back button, free-drive start and name
-// entry come with the main-menu screens' own subsystem step.)
+// buttons.
 #include <vector>
 
 #include "engine/core/Component.h"

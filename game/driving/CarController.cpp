@@ -67,13 +67,13 @@ void CarController::Start() { TakeLinks(); }
 void CarController::Update() {
     TakeLinks();
     Drivetrain* dr = drivetrain.get();
-    // 1.
+    // The driver's wishes for this frame.
     int targetGear = dr ? dr->gear : 0;
     GetInput(throttleInput, brakeInput, steerInput, handbrakeInput, clutchInput, startEngineInput, targetGear);
     if (!dr) return;
-    // 2. A requested gear.
+    // A requested gear.
     if (!dr->changingGear && targetGear != dr->gear) dr->Shift(targetGear);
-    // 3. Automatic reversing: at a standstill the brake pedal selects reverse and
+    // Automatic reversing: at a standstill the brake pedal selects reverse and
     // the throttle pedal first; in reverse the two pedals swap roles.
     if (dr->automatic && dr->autoReverse) {
         if (velo <= 0.5f && brakeInput > 0) {
@@ -88,7 +88,7 @@ void CarController::Update() {
     } else {
         reverse = false;
     }
-    // 4.
+    // Which pedals are pressed, after any swap.
     brakeKey = brakeInput > 0;
     accelKey = throttleInput > 0;
 }
@@ -123,13 +123,13 @@ void CarController::FixedUpdate() {
     TakeLinks();
     Drivetrain* dr = drivetrain.get();
     if (!dr) return;
-    // 1.
+    // Limits back to full, and the speed of this step.
     maxThrottle = 1;
     oldSteering = steering;
     velo = cardynamics ? cardynamics->velo : dr->velo;
     veloKmh = velo * 3.6f;
     const bool onGround = dr->OnGround();
-    // 2. Inputs to outputs.
+    // Inputs to outputs.
     if (!smoothInput) {
         brake = brakeInput;
         throttle = dr->automatic && dr->changingGear ? 0.f : throttleInput;
@@ -140,25 +140,25 @@ void CarController::FixedUpdate() {
         smoothBrakes();
     }
     const bool forwardGear = dr->ratio > 0;
-    // 3. Steer assistance.
+    // Steer assistance.
     if (steerAssistance && forwardGear && veloKmh > SteerAssistanceMinVelocity) {
         SteerAssistance();
     } else {
         maxSteer = 1;
         steerTimer = 0;
     }
-    // 4. Traction control.
+    // Traction control.
     TCSTriggered = false;
     if (!V::driftMode && TCS && forwardGear && (dr->clutch ? dr->clutch->GetClutchPosition() : dr->clutchPosition) >= 0.9f && onGround && throttle > dr->idlethrottle &&
         veloKmh > TCSMinVelocity)
         DoTCS();
-    // 5. Stability control.
+    // Stability control.
     ESPTriggered = false;
     if (ESP && forwardGear && onGround && veloKmh > ESPMinVelocity && !V::driftMode) DoESP();
-    // 6. Anti-lock brakes.
+    // Anti-lock brakes.
     ABSTriggered = false;
     if (ABS && brake > 0 && veloKmh > ABSMinVelocity && onGround) DoABS();
-    // 7. Limits.
+    // Limits.
     const float m = forwardGear ? maxThrottle : maxThrottleInReverse;
     if (dr->revLimiterTriggered) throttle = 0;
     else if (dr->revLimiterReleased) throttle = throttleInput;
@@ -166,7 +166,7 @@ void CarController::FixedUpdate() {
     brake = engine::mathf::Clamp01(brake);
     steering = engine::mathf::Clamp(steering, -1.f, 1.f);
     deltaSteering = steering - oldSteering;
-    // 8. The wheels.
+    // The wheels.
     const bool absGoverns = ABS && veloKmh > ABSMinVelocity && brakeInput > 0;
     for (auto& ref : allWheels) {
         Wheel* w = ref.get();
@@ -176,13 +176,13 @@ void CarController::FixedUpdate() {
         w->deltaSteering = deltaSteering;
         if (!absGoverns) w->brake = brake;
     }
-    // 9. The drivetrain.
+    // The drivetrain.
     dr->throttle = dr->changingGear ? 0.f : throttle;
-    // 10. A pressed clutch pedal, or a clutch without automation, follows the pedal.
+    // A pressed clutch pedal, or a clutch without automation, follows the pedal.
     if (clutchInput != 0 || !dr->autoClutch) {
         dr->clutchPosition = 1.f - clutchInput;
         if (dr->clutch) dr->clutch->SetClutchPosition(dr->clutchPosition);
     }
-    // 11.
+    // The starter.
     dr->startEngine = startEngineInput;
 }

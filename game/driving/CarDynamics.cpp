@@ -60,7 +60,7 @@ void CarDynamics::RefreshStepScalars() {
 }
 
 void CarDynamics::Awake() {
-    // 1. Links.
+    // Links.
     world_ = &engine::PhysicsWorld::Current();
     body = GetComponent<engine::Rigidbody>();
     if (body) {
@@ -73,13 +73,13 @@ void CarDynamics::Awake() {
     axisCarController = FindController(kAxisType);
     mouseCarcontroller = FindController(kMouseType);
     mobileCarController = FindController(kMobileType);
-    // 2.
+    // A car with a drivetrain is driven by its touch controller.
     if (drivetrain) SetController("mobile");
-    // 3.
+    // The axles, and the rate scale of the physics step.
     axles = GetComponent<Axles>();
     invAllWheelsLength = axles && !axles->allWheels.empty() ? 1.f / float(axles->allWheels.size()) : 0.f;
     RefreshStepScalars();
-    // 4. The centre-of-mass marker.
+    // The centre-of-mass marker.
     if (engine::Transform* cog = transform().Find("COG")) {
         centerOfMass = cog;
         SetCenterOfMass(cog->localPosition());
@@ -302,17 +302,17 @@ void CarDynamics::LoadSplitAndBalance() {
 
 void CarDynamics::FixedUpdate() {
     if (!drivetrain) return;
-    // 1. The centre of mass follows its marker.
+    // The centre of mass follows its marker.
     if (centerOfMass && body) body->SetCenterOfMass(centerOfMass->localPosition());
-    // 2.
+    // The rate scale of this step and the forward speed.
     RefreshStepScalars();
     if (body) velo = std::fabs(glm::dot(body->velocity(), transform().forward()));
     if (!axles) return;
-    // 3. Anti-roll.
+    // Anti-roll.
     AntiRoll();
     // 4, 5. Load split and balance factor.
     LoadSplitAndBalance();
-    // 6. Force feedback: the mean aligning moment of the steered wheels.
+    // Force feedback: the mean aligning moment of the steered wheels.
     forceFeedback = 0;
     if (enableForceFeedback) {
         float sum = 0;

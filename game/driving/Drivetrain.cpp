@@ -83,10 +83,10 @@ void Drivetrain::Awake() {
 
 // The start routine: it runs once, at once, when the car starts.
 void Drivetrain::Start() {
-    // 1. The curve.
+    // The curve.
     CalcValues(1, engineTorqueFromFile);
     if (shiftUpRPM == 0) shiftUpRPM = maxPowerRPM;
-    // 2. Neutral, first and first reverse from the zero entry (the last one wins).
+    // Neutral, first and first reverse from the zero entry (the last one wins).
     bool foundNeutral = false;
     for (int i = 0; i < int(gearRatios.size()); ++i)
         if (gearRatios[i] == 0) {
@@ -99,24 +99,24 @@ void Drivetrain::Start() {
         engine::Log::Error("Veltrano: Neutral gear (a gear with value 0) is missing in gearRatios array. "
                            "Neutral gear is mandatory (",
                            gameObject().name(), ")");
-    // 3. Driven wheels, clutch, shift time.
+    // Driven wheels, clutch, shift time.
     SetTransmission(transmission);
     if (!clutch) clutch = std::make_unique<Clutch>();
     if (clutch->maxTorque == 0) CalcClutchTorque();
     if (shiftTime == 0) shiftTime = 0.5f;
-    // 4. Fuel constants.
+    // Fuel constants.
     SetFuelConsumptionAtCostantSpeed(_fuelConsumptionAtCostantSpeed);
     SetFuelConsumptionSpeed(_fuelConsumptionSpeed);
     lastGearRatio = (gearRatios.empty() ? 0.f : gearRatios.back()) * finalDriveRatio;
     RPMAtSpeedInLastGear = CalcRPMAtSpeedInLastGear(_fuelConsumptionSpeed);
     secondsToCover100Km = 100.f / _fuelConsumptionSpeed * 3600.f;
-    // 5. Idle, clutch open, the engine running.
+    // Idle, clutch open, the engine running.
     CalcIdleThrottle();
     SetClutch(0);
     engineAngularVelo = minRPM * RPM2angularVelo * 1.5f;
     const engine::Vec3 p = transform().position();
     lastPosition = {p.x, p.z};
-    // 6.
+    // Fuel use at constant speed grows with the engine's power.
     _fuelConsumptionAtCostantSpeed = maxPower / 100.f + 15.f;
 }
 

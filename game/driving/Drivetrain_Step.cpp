@@ -131,40 +131,40 @@ void Drivetrain::FixedUpdate() {
     const float dt = engine::Time::deltaTime();
     const float now = engine::Time::time();
 
-    // 1. Odometer.
+    // Odometer.
     UpdateOdometer();
-    // 2. Clutch present; an H-pattern shifter is manual.
+    // Clutch present; an H-pattern shifter is manual.
     if (!clutch) {
         clutch = std::make_unique<Clutch>();
         CalcClutchTorque();
     }
     if (shifter) automatic = false;
-    // 3. Ratio and idle throttle.
+    // Ratio and idle throttle.
     ratio = (gear >= 0 && gear < int(gearRatios.size())) ? gearRatios[gear] * finalDriveRatio : 0.f;
     if (rpm <= minRPM + 0.05f * maxRPM)
         idlethrottle = idlethrottleMinRPMDown * (minRPM + 500.f - std::max(rpm, minRPM)) * 0.002f;
     else
         idlethrottle = 0;
-    // 4. Power and effective inertias.
+    // Power and effective inertias.
     currentPower = CalcEnginePower(rpm, true, powerMultiplier);
     const float Ie = engineInertia * powerMultiplier * externalMultiplier;
     const float Id = drivetrainInertia * powerMultiplier * externalMultiplier;
-    // 5. Forward speed.
+    // Forward speed.
     velo = 0;
     if (body && !Towed()) velo = std::fabs(glm::dot(body->velocity(), transform().forward()));
-    // 6. Automatic clutch.
+    // Automatic clutch.
     const float clutchIn = carController ? carController->clutchInput : 0.f;
     const float handbrakeIn = carController ? carController->handbrakeInput : 0.f;
     if (autoClutch && (rpm >= engageRPM || engaging) && clutchIn == 0 && ClutchPosition() != 1 && handbrakeIn == 0 &&
         ratio != 0)
         EngageClutch();
     if (autoClutch && rpm <= disengageRPM && !engaging) SetClutch(0);
-    // 7. A shift in progress.
+    // A shift in progress.
     if (changingGear) DoGearShifting();
     else lastShiftTime = 0;
-    // 8. Automatic gearbox.
+    // Automatic gearbox.
     if (automatic) AutomaticGearbox();
-    // 9. Driven wheels.
+    // Driven wheels.
     rotationalInertia = 0;
     wheelImpulse = 0;
     float meanWheelSpeed = 0;
@@ -179,24 +179,24 @@ void Drivetrain::FixedUpdate() {
         wheelTireVelo += w->wheelTireVelo * drivetrainFraction;
         drivenOnGround |= w->onGroundDown;
     }
-    // 10. In free drive a car whose driven wheels are all off the ground is pressed down.
+    // In free drive a car whose driven wheels are all off the ground is pressed down.
     if (V::isFreeDriveMode && !drivenOnGround && body) body->AddForce(engine::Vec3(0, -forceAddOnNotOnGround, 0));
-    // 11.
+    // A stalled engine drives nothing.
     if (rpm < 20 && startTorque == 0) {
         wheelImpulse = 0;
         differentialSpeed = 0;
     }
     clutchSpeed = differentialSpeed * ratio;
-    // 12. Fuel.
+    // Fuel.
     UpdateFuel();
-    // 13. Torque.
+    // Torque.
     torque = CalcEngineTorque(powerMultiplier, rpm) * (throttle + startThrottle) * (fuel ? 1.f : 0.f);
     frictionTorque = CalcEngineFrictionTorque(powerMultiplier, rpm);
     netTorque = rpm < 20 ? 0.f : torque - frictionTorque;
     startTorque = 0;
     startThrottle = 0;
     if (rpm < minRPM && minRPM > 0) startThrottle = 1.f - rpm / minRPM;
-    // 14. Starter: bursts of about 0.1 s every 0.3 s while held below idle.
+    // Starter: bursts of about 0.1 s every 0.3 s while held below idle.
     if (startEngine && rpm < minRPM && now > nextStartImpulse) {
         if (duration == 0) duration = now + 0.1f;
         if (now > duration) nextStartImpulse = now + 0.2f;
@@ -205,9 +205,9 @@ void Drivetrain::FixedUpdate() {
     } else {
         duration = 0;
     }
-    // 15.
+    // The engine's own torque impulse of this step.
     netTorqueImpulse = (netTorque + startTorque) * dt;
-    // 16. Engine speed limits.
+    // Engine speed limits.
     const float maxW = maxRPM * RPM2angularVelo;
     bool heldAtIdle = false;
     if (engineAngularVelo >= maxW) {
@@ -230,7 +230,7 @@ void Drivetrain::FixedUpdate() {
         engineAngularVelo = rpm * RPM2angularVelo;
     }
     if (rpm > 8040) rpm = 8040;
-    // 17. Clutch coupling.
+    // Clutch coupling.
     if (ratio != 0 && ClutchPosition() != 0) {
         clutchDragImpulse = clutch->GetDragImpulse(engineAngularVelo, clutchSpeed, Ie, Id + rotationalInertia, ratio,
                                                    wheelImpulse, netTorqueImpulse);
@@ -243,14 +243,14 @@ void Drivetrain::FixedUpdate() {
             body->AddRelativeTorque(-engineOrientation * reaction);
         }
     }
-    // 18. Integration.
+    // Integration.
     if (Id + rotationalInertia > 0)
         differentialSpeed += (wheelImpulse + clutchDragImpulse * ratio) / (Id + rotationalInertia);
     if (Ie > 0) engineAngularVelo += (netTorqueImpulse - clutchDragImpulse) / Ie;
     if (std::isnan(differentialSpeed)) differentialSpeed = 0;
-    // 19. Differential.
+    // Differential.
     Differential(meanWheelSpeed);
-    // 20. Rev limiter.
+    // Rev limiter.
     if (!revLimiter) {
         revLimiterTriggered = false;
         revLimiterReleased = false;

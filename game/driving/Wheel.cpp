@@ -184,7 +184,7 @@ engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n) {
         roadTorqueImpulse = wheelImpulse = 0;
         return totalForce;
     }
-    // 1. The surface under the wheel.
+    // The surface under the wheel.
     isSkidSmoke = true;
     sandsmoke = false;
     if (PhysicMaterials* pm = physicMaterials.get()) {
@@ -206,7 +206,7 @@ engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n) {
         }
     }
     if (carDatas && carDatas->Towing) isSkidSmoke = false;
-    // 2. Geometry of the steered wheel on the ground.
+    // Geometry of the steered wheel on the ground.
     const float steerAngle = maxSteeringAngle * steering;
     localRotation = steerAngle != 0 ? engine::AngleAxis(steerAngle, up) : engine::Quat(1, 0, 0, 0);
     right = steerAngle != 0 ? localRotation * wheelRight_ : wheelRight_;
@@ -215,15 +215,15 @@ engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n) {
     forwardNormal = glm::cross(rightNormal, n);
     inclination = engine::mathf::Clamp(
         -(std::asin(engine::mathf::Clamp(inclination_sin, -1.f, 1.f)) * kRad2Deg + camber), -15.f, 15.f);
-    // 3.
+    // The contact point's speed along and across the wheel.
     wheelRoadVelo = glm::dot(wheelVelo, forwardNormal);
     wheelRoadVeloLat = glm::dot(wheelVelo, rightNormal);
-    // 4.
+    // Tyre forces along and across the wheel.
     CalcForces(N);
     longForce = forwardNormal * Fx;
     latForce = rightNormal * Fy;
     totalForce = longForce + latForce;
-    // 5. What the wheel hands to the drivetrain.
+    // What the wheel hands to the drivetrain.
     roadTorqueImpulse = Fx * radiusLoaded * dt;
     wheelImpulse = 0;
     if (Drivetrain* dr = CurrentDrivetrain(); dr && dr->clutch && dr->clutch->GetClutchPosition() != 0 && dr->ratio != 0)
@@ -270,7 +270,7 @@ void Wheel::InAir(float dt) {
 
 void Wheel::FixedUpdate() {
     const float dt = engine::Time::deltaTime();
-    // 1. A wheel without a drivetrain borrows the player's.
+    // A wheel without a drivetrain borrows the player's.
     if (!CurrentDrivetrain() || !body) return;
     const bool towed = carDatas && carDatas->Towing;
     engine::Rigidbody& rb = *body;
@@ -285,7 +285,7 @@ void Wheel::FixedUpdate() {
     velo = glm::length(bodyVelocity_) * 3.6f;
     up = UpAxis(rotation);
 
-    // 2. Motion and friction of this step.
+    // Motion and friction of this step.
     wheelVelo = rb.GetPointVelocity(pos);
     rollingResistanceTorque = normalForce * rollingFrictionCoefficient * radiusLoaded;
     if (cardynamics) dampAbsRoadVelo = cardynamics->dampAbsRoadVelo;
@@ -300,15 +300,15 @@ void Wheel::FixedUpdate() {
     // slip would be divided by zero.
     if (slipRatio_hat.empty()) CalculateIdealSlipRatioIdealSlipAngle(20);
 
-    // 3. The ray along the suspension.
+    // The ray along the suspension.
     const std::optional<engine::RaycastHit>& hit = CastSuspensionRay(SuspensionRayFrom(pos, up));
-    // 4. In the air: the wheel spins free and slows by its friction.
+    // In the air: the wheel spins free and slows by its friction.
     if (!hit) {
         InAir(dt);
         if (towed) angularVelocity = 0;
         return;
     }
-    // 5. On the ground.
+    // On the ground.
     onGroundDown = true;
     hitDown = *hit;
     groundNormal = hit->normal;
@@ -319,7 +319,7 @@ void Wheel::FixedUpdate() {
     accel = dt > 0 ? deltaVelocity / dt : 0.f;
     nextVelocity = normalVelocity + accel * dt;
     lastNormalVelocity_ = normalVelocity;
-    // 6. Tyre pressure.
+    // Tyre pressure.
     if (tirePuncture) {
         gripPressure = 0.1f;
         radiusLoaded = radius - sidewallHeight;
@@ -329,7 +329,7 @@ void Wheel::FixedUpdate() {
         gripPressure = std::min(std::sqrt(pressureFactor), 1.f);
         rimScraping = false;
     }
-    // 7. Compression.
+    // Compression.
     if (!pressureModel()) {
         if (!tirePuncture) radiusLoaded = radius;  // a rigid tyre
         springLength = roadDistance_ - radiusLoaded;
@@ -339,7 +339,7 @@ void Wheel::FixedUpdate() {
     nextCompression = compression + nextVelocity * dt;
     compression = engine::mathf::Clamp(compression, 0.f, suspensionTravel);
     if (pressureModel()) TireForce();
-    // 8. Spring, damper and bump stop.
+    // Spring, damper and bump stop.
     SuspensionForce(compression);
     bumpStopForce = 0;
     if (overTravel >= 0 || nextCompression >= suspensionTravel) {
@@ -347,14 +347,14 @@ void Wheel::FixedUpdate() {
         if (!std::isfinite(bumpStopForce)) bumpStopForce = 0;
     }
     normalForce = suspensionForce + bumpStopForce;
-    // 9. Tyre forces.
+    // Tyre forces.
     roadForce = RoadForce(normalForce, groundNormal);
-    // 10. Spin, with strong damping of each step's change at 50 Hz.
+    // Spin, with strong damping of each step's change at 50 Hz.
     oldAngularVelocity = angularVelocity;
     SpinWithFriction();
     angularVelocity += (angularVelocity - oldAngularVelocity) * -0.85f * engine::mathf::Clamp01(InvFixedTimeStepScalar());
     if (towed) angularVelocity = 0;
-    // 11. Tyre deflection under side force tips the car.
+    // Tyre deflection under side force tips the car.
     if (pressureModel() && lateralTireStiffness != 0) {
         lateralTireDeflection = Fy / lateralTireStiffness;
         if (std::fabs(lateralTireDeflection) > 0.0001f) {
@@ -363,7 +363,7 @@ void Wheel::FixedUpdate() {
             Mz += Fx * lateralTireDeflection;
         }
     }
-    // 12. Forces at the visual wheel.
+    // Forces at the visual wheel.
     // (A visual wheel at the wheel's own origin acts there: no need to ask it.)
     engine::Transform* visual = model.get();
     const engine::Vec3 at = visual && visual->localPosition() != engine::vec::Zero ? visual->position() : pos;
@@ -374,10 +374,10 @@ void Wheel::FixedUpdate() {
     const engine::Vec3 bumpStop = up * bumpStopForce;
     if (at == pos) force += bumpStop;
     else if (bumpStopForce > 0) rb.AddForceAtPosition(bumpStop, pos);
-    // 13. Parking hold.
+    // Parking hold.
     force += ParkingHold();
     rb.AddForceAtPosition(force, at);
-    // 14. Slip speeds.
+    // Slip speeds.
     longitunalSlipVelo = std::fabs(wheelTireVelo - wheelRoadVelo);
     const bool alignedWithCar = t.parent() == &rb.transform() && t.localRotation() == engine::QuatIdentity();
     carRight_ = alignedWithCar ? wheelRight_ : rb.transform().right();

@@ -120,7 +120,7 @@ void Wheel::LookupIdealSlipRatioIdealSlipAngle(float load) {
 engine::Vec3 Wheel::CalcForces(float FzNewton) {
     const float dt = engine::Time::deltaTime();
     const float inv = InvFixedTimeStepScalar();
-    // 1. Load in kN, held at 20 kN; above it the grip grows instead, up to twice.
+    // Load in kN, held at 20 kN; above it the grip grows instead, up to twice.
     float Fz = FzNewton * 0.001f;
     float loadFactor = 1;
     if (Fz > 20) {
@@ -128,18 +128,18 @@ engine::Vec3 Wheel::CalcForces(float FzNewton) {
         Fz = 20;
     }
     if (!slipRatio_hat.empty()) LookupIdealSlipRatioIdealSlipAngle(Fz);
-    // 2.
+    // Tread speed and road speed.
     wheelTireVelo = angularVelocity * radiusLoaded;
     absRoadVelo = std::fabs(wheelRoadVelo);
-    // 3. Relaxation lengths.
+    // Relaxation lengths.
     const float speedFactor = std::max(0.02f * velo, 1.f);
     B_ = std::max(100.f * relaxLong, 0.35f * inv) * speedFactor;
     b_ = std::max(100.f * relaxLat, 0.5f * inv) * speedFactor;
     const float vmax = std::max(absRoadVelo, dampAbsRoadVelo);
-    // 4. Slip ratio.
+    // Slip ratio.
     differentialSlipRatio += ((wheelTireVelo - wheelRoadVelo) - vmax * differentialSlipRatio) / B_ * dt;
     slipRatio = engine::mathf::Clamp(differentialSlipRatio, -1.5f, 1.5f);
-    // 5. Slip angle; the rear tyres answer small angles more firmly by the balance factor.
+    // Slip angle; the rear tyres answer small angles more firmly by the balance factor.
     tanSlipAngle += (wheelRoadVeloLat - vmax * tanSlipAngle) / b_ * dt;
     float k = 1;
     const bool rear = wheelPos == WheelPos::REAR_LEFT || wheelPos == WheelPos::REAR_RIGHT;
@@ -150,14 +150,14 @@ engine::Vec3 Wheel::CalcForces(float FzNewton) {
         k = ((abs - abs * f) + halfIdeal * f) / halfIdeal;
     }
     slipAngle = k != 0 ? engine::mathf::Clamp(PseudoAtan(tanSlipAngle) * -kRad2Deg / k, -90.f, 90.f) : 0.f;
-    // 6. Slip against the peak; a tyre without peak values yet counts as not slipping.
+    // Slip against the peak; a tyre without peak values yet counts as not slipping.
     longitudinalSlip = idealSlipRatio != 0 ? slipRatio / idealSlipRatio : 0.f;
     lateralSlip = idealSlipAngle != 0 ? slipAngle / idealSlipAngle : 0.f;
     const float rho = std::max(std::sqrt(longitudinalSlip * longitudinalSlip + lateralSlip * lateralSlip), 0.0001f);
     const float invRho = 1.f / rho;
-    // 7. Grip.
+    // Grip.
     m_gripMaterial = loadFactor * (gripMaterial + gripSlip + gripVelo) * gripPressure;
-    // 8. Combined forces.
+    // Combined forces.
     Fx = (longitudinalSlip * invRho) * CalcLongitudinalForce(Fz, rho * idealSlipRatio);
     Fy = (lateralSlip * invRho) * CalcLateralForce(Fz, rho * idealSlipAngle, inclination);
     if (!std::isfinite(Fx)) Fx = 0;
