@@ -206,8 +206,9 @@ void MobileCarController::GetInput(float& throttleIn, float& brakeIn, float& ste
         const bool racingLevel = V::levelScript && V::levelScript->RacingLevel;
         if (dr && V::isLevelScene && !racingLevel) {
             // The car creeps like an automatic: the clutch stays closed while the throttle is
-            // pressed at walking speed.
-            dr->autoClutch = !(throttleIn > 0 && speed <= 2);
+            // pressed at walking speed. An open clutch is first closed by the automatic clutch,
+            // or a car standing with its clutch open could never move off.
+            dr->autoClutch = !(throttleIn > 0 && speed <= 2 && dr->clutchPosition >= 1);
             if (brakeIn > 0) {
                 dr->autoClutch = true;
                 dr->engaging = false;

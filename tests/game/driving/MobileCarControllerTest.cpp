@@ -145,10 +145,15 @@ TEST_F(MobileTest, PedalsSelectorAndTilt) {
     mobile->isEnabled = true;
     mobile->SelectorState = 4;
 
-    // In a parking level the throttle at 1 m/s closes the automatic clutch; braking opens it again.
+    // In a parking level the throttle at 1 m/s switches the automatic clutch off once the
+    // clutch is closed (an open one is closed by it first); braking switches it on again.
     V::isLevelScene = true;
     car.drivetrain->velo = 1;
     V::throttleInput = 1;
+    car.drivetrain->clutchPosition = 0;
+    read();
+    EXPECT_TRUE(car.drivetrain->autoClutch);
+    car.drivetrain->clutchPosition = 1;
     read();
     EXPECT_FALSE(car.drivetrain->autoClutch);
     V::brakeInput = 1;
