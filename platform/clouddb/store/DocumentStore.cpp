@@ -37,6 +37,24 @@ Error StoreFailed(const SqlError& e) {
     return Error{ErrorCode::Internal, "the database store failed"};
 }
 
+// A read transaction: the statements of one read see one committed state,
+// even while a write commits meanwhile on the other connection.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(SqlDatabase& db) : db_(db) { db_.Exec("BEGIN"); }
+    ~ReadSnapshot() {
+        try {
+            db_.Exec("COMMIT");
+        } catch (const SqlError&) {
+        }
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    SqlDatabase& db_;
+};
+
 struct Row {
     std::string path;
     std::int64_t ord;
@@ -72,14 +90,18 @@ JsonNode Build(const std::string& path, JsonKind kind, std::string value,
 
 } // namespace
 
-DocumentStore::DocumentStore(std::unique_ptr<SqlDatabase> db) : db_(std::move(db)) {}
+DocumentStore::DocumentStore(std::unique_ptr<SqlDatabase> db, std::unique_ptr<SqlDatabase> reader)
+    : db_(std::move(db)), reader_(std::move(reader)) {}
 DocumentStore::~DocumentStore() = default;
 
 Result<std::unique_ptr<DocumentStore>> DocumentStore::Open(const std::string& file) {
     try {
         auto db = std::make_unique<SqlDatabase>(file);
         db->Exec(kSchema);
-        return std::unique_ptr<DocumentStore>(new DocumentStore(std::move(db)));
+        // Reads have a connection of their own: in WAL mode they see the last
+        // committed state and never wait for a write in progress.
+        auto reader = std::make_unique<SqlDatabase>(file);
+        return std::unique_ptr<DocumentStore>(new DocumentStore(std::move(db), std::move(reader)));
     } catch (const SqlError& e) {
         return StoreFailed(e);
     }
@@ -182,11 +204,12 @@ void DocumentStore::EnsureParents(const std::vector<std::string>& path) {
 Result<std::optional<JsonNode>> DocumentStore::Read(const std::vector<std::string>& segments) {
     std::string path = JoinPath(segments);
     try {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(readMutex_);
+        ReadSnapshot snapshot(*reader_);
         JsonKind kind = JsonKind::Object; // the root is an object
         std::string value;
         if (!path.empty()) {
-            auto& q = db_->Prepare("SELECT kind, value FROM nodes WHERE path = ?");
+            auto& q = reader_->Prepare("SELECT kind, value FROM nodes WHERE path = ?");
             q.Bind(1, path);
             if (!q.Step()) {
                 q.Reset();
@@ -200,8 +223,8 @@ Result<std::optional<JsonNode>> DocumentStore::Read(const std::vector<std::strin
                 return std::optional<JsonNode>(JsonNode{kind, value, {}});
         }
         std::unordered_map<std::string, std::vector<Row>> children;
-        auto& q = path.empty() ? db_->Prepare("SELECT path, parent, ord, kind, value FROM nodes")
-                               : db_->Prepare("SELECT path, parent, ord, kind, value FROM nodes "
+        auto& q = path.empty() ? reader_->Prepare("SELECT path, parent, ord, kind, value FROM nodes")
+                               : reader_->Prepare("SELECT path, parent, ord, kind, value FROM nodes "
                                               "WHERE path >= ? AND path < ?");
         if (!path.empty()) q.Bind(1, Lower(path)).Bind(2, Upper(path));
         bool any = false;
@@ -220,7 +243,7 @@ Result<std::optional<JsonNode>> DocumentStore::Read(const std::vector<std::strin
 std::optional<JsonNode> DocumentStore::ReadInsidePacked(const std::vector<std::string>& path) {
     // The nearest stored ancestor decides: a packed array holds the node in its text.
     for (std::size_t n = path.size() - 1; n >= 1; --n) {
-        auto& q = db_->Prepare("SELECT kind, value FROM nodes WHERE path = ?");
+        auto& q = reader_->Prepare("SELECT kind, value FROM nodes WHERE path = ?");
         q.Bind(1, Prefix(path, n));
         if (!q.Step()) {
             q.Reset();

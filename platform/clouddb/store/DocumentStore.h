@@ -3,7 +3,8 @@
 // its full path, with its place among its siblings, its kind and, for a scalar,
 // its text; an array is one row holding its JSON text until a path inside it is
 // written or removed. Writing replaces a node with its whole subtree and creates missing
-// parents; each write and removal is one transaction. Thread-safe.
+// parents; each write and removal is one transaction. Thread-safe; reads use a
+// connection of their own, so a large write holds up other writes only.
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,7 +43,7 @@ public:
     Result<void> Remove(const std::vector<std::string>& path);
 
 private:
-    explicit DocumentStore(std::unique_ptr<sql::SqlDatabase> db);
+    DocumentStore(std::unique_ptr<sql::SqlDatabase> db, std::unique_ptr<sql::SqlDatabase> reader);
     void Insert(const std::string& path, const std::string& parent, std::int64_t ord, const JsonNode& node,
                 bool pack = true);
     // Turns a packed array at the path into rows; false when there is no node.
@@ -54,8 +55,10 @@ private:
     std::int64_t NextOrd(const std::string& parent);
     std::size_t BytesUnder(const std::string& path);
 
-    std::mutex mutex_;
+    std::mutex mutex_; // writes, one at a time (SQLite has one writer)
     std::unique_ptr<sql::SqlDatabase> db_;
+    std::mutex readMutex_; // reads, on their own connection
+    std::unique_ptr<sql::SqlDatabase> reader_;
 };
 
 } // namespace platform::clouddb
