@@ -16,14 +16,14 @@ bool DoneMenuOpen() { return V::MenuIndex == 4; }
 }  // namespace
 
 // Levels that finish without a full stop: a short press of the throttle, then the
-// car rolls on over its spot, with its cargo on board.
+// car rolls on over its spot, with its cargo on board or its trailer behind.
 TEST(LevelPhysics, RollingOntoTheSpotCompletesTheLevel) {
     struct Case {
         int id;
         float throttle, throttleSeconds;
         const char* what;
     } cases[] = {{6, 1, 1.5f, "plain"}, {54, 1, 1.5f, "cargo on the roof"}, {52, 1, 1.5f, "cargo group 1"},
-                 {79, 1, 1.5f, "cargo in the city"}};
+                 {79, 1, 1.5f, "cargo in the city"}, {23, 0.5f, 3.f, "trailer"}};
     for (auto c : cases) {
         SCOPED_TRACE(c.what);
         LevelDriver d;

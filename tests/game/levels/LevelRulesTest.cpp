@@ -111,11 +111,12 @@ TEST(LevelRules, CompletionWaitsForAStraightTrailerAndAStandingCar) {
         LevelDriver d;
         ASSERT_TRUE(d.Enter(c.id));
         ASSERT_TRUE(d.PressStart());
-        d.DriveToTarget();
+        // The trailer is held at its angle while the truck drives onto the spot.
         if (V::Trailer) {
             d.StraightenTrailer();
             V::Trailer->transform().SetEulerAngles({0, V::levelScript->RelativeTrailerANgle + c.trailerOff, 0});
         }
+        d.DriveToTarget();
         if (c.speed > 0) {
             auto* body = V::car->GetComponent<engine::Rigidbody>();
             body->SetKinematic(false);
