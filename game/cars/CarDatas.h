@@ -223,6 +223,8 @@ public:
     void LoadDecals();
     void SetWindowColor();
     void ApplyTruckWheels();
+    // ---- Engine damage (CarDatas_Damage.cpp): true damages, false repairs.
+    void DamageCar(bool isDamaged);
     // ---- Attachments (CarDatas_Attachments.cpp).
     void EnableMirror();
     void DisableMirrors();

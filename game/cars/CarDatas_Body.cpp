@@ -18,6 +18,7 @@
 #include "game/cars/InteriorParent.h"
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
+#include "game/driving/CarDamage.h"
 #include "game/driving/LightController.h"
 #include "game/tuning/BodyKits.h"
 
@@ -238,7 +239,9 @@ void CarDatas::HandLampsToLightController(const BodyLampMaterials& lamps) {
     if (!lamps.HeadlightsMats.empty()) lights->turnOffHeadLights();
 }
 
-void CarDatas::SetCarDamageEnabled() { NotBuiltYet("CarDamage (enabled)"); }
+void CarDatas::SetCarDamageEnabled() {
+    if (auto* damage = GetComponent<CarDamage>()) damage->SetEnabled(true);
+}
 
 void CarDatas::CreateWindowMat(engine::SceneObject& go) {
     go.SetName("window");
@@ -259,7 +262,8 @@ void CarDatas::LoadAllBodyTypes() {
     if (!bodyKits) return;
     bodyKits->loadAllBodyTypes();
     if (bodyKits->newExhaustFoundCount == 1) NotBuiltYet("CreatExhaustShotParticles");
-    if (V::FirstCarMultiPlayer.get() == &gameObject()) NotBuiltYet("CarDamage (no deformable meshes)");
+    if (V::FirstCarMultiPlayer.get() == &gameObject())
+        if (auto* damage = GetComponent<CarDamage>()) damage->meshFilters.clear();
 }
 
 void CarDatas::ShowHighInterior() {

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/cars/CarDatas.h"
+#include "game/driving/CarDamage.h"
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/FuelTank.h"
@@ -64,7 +65,10 @@ void CarDatas::CreatePoliceHorn() { NotBuiltYet("CreatePoliceHorn"); }
 void CarDatas::ApplyPoliceLightsBlink() { NotBuiltYet("ApplyPoliceLightsBlink"); }
 
 void CarDatas::SetCarDamage(float maxDeform, bool on) {
-    NotBuiltYet("SetCarDamage(" + engine::Log::Concat(maxDeform) + (on ? ", on)" : ", off)"));
+    auto* damage = GetComponent<CarDamage>();
+    if (!damage) return;
+    damage->maxDeform = maxDeform;
+    damage->isON = on;
 }
 
 void CarDatas::PutWheelModelsOnLayer(int layer) {

@@ -230,6 +230,8 @@ json CarResources::CarDocument(const std::string& path) const {
             child = std::move(trailer);
             carriesTrailer = carriesTrailer || child.value("name", "") == "Trailer";
         }
+    // Body deformation, switched on once the body model has loaded.
+    doc["components"].push_back({{"type", "CarDamage"}, {"enabled", false}});
     // The trailer hitch, tied to the car's own trailer when it carries one.
     if (e->hitch) {
         json fields = {{"anchor", ToJson(*e->hitch)}};

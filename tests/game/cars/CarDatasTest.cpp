@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CarFixture.h"
+#include "game/driving/CarDamage.h"
 #include "TestEngine.h"
 #include "engine/core/ComponentRegistry.h"
 #include "game/driving/CarController.h"
@@ -170,16 +171,17 @@ TEST(CarDatasTimedSteps, BodyDamageFollowsItsPreferenceOrTheQuality) {
         testsupport::TestEngine eng;
         EnterScene({.level = true, .quality = c.quality});
         if (c.stored >= 0) Prefs::SetInt("CarDamage", c.stored);
-        SeamTrace trace;
         auto* car = SpawnCar({});
+        auto* damage = car->AddComponent<CarDamage>();
         V::car = car;
         eng->Step(1);
         const double t0 = engine::Time::time();
         RunUntil(t0, 0.95);
-        EXPECT_FALSE(trace.log().Contains("SetCarDamage")) << "not before 1 s";
+        EXPECT_FALSE(damage->isON) << "not before 1 s";
+        EXPECT_FLOAT_EQ(damage->maxDeform, 0.5f);
         RunUntil(t0, 1.05);
-        EXPECT_TRUE(trace.log().Contains(std::string("SetCarDamage(0.4, ") + c.expected + ")"))
-            << "stored " << c.stored << " quality " << c.quality;
+        EXPECT_EQ(damage->isON, std::string(c.expected) == "on") << "stored " << c.stored << " quality " << c.quality;
+        EXPECT_FLOAT_EQ(damage->maxDeform, 0.4f);
     }
 }
 
