@@ -54,11 +54,7 @@ void LevelScript::StartLevel2() {
         V::car = V::FirstCarLevel;
         V::OutOfCar = false;
     }
-    if (pendingShiftMode >= 0 && V::car && !V::OutOfCar)
-        if (auto* drivetrain = V::car->GetComponent<Drivetrain>()) {
-            ApplyManualShiftingMode(*drivetrain, pendingShiftMode);
-            pendingShiftMode = -1;
-        }
+
     // 3.
     if (CamChangeButton) CamChangeButton->SetActive(!(id == 35 || id == 49 || id == 50 || id == 51));
     // 4.
@@ -156,6 +152,12 @@ void LevelScript::StartLevel2() {
     }
     if (id == 89) LoadTowLoad();
     if (root && root->ActionButton) root->ActionButton->SetActive(false);
+    // A gearbox mode chosen on foot reaches the car now that the player sits in it.
+    if (pendingShiftMode >= 0 && V::car && !V::OutOfCar)
+        if (auto* drivetrain = V::car->GetComponent<Drivetrain>()) {
+            ApplyManualShiftingMode(*drivetrain, pendingShiftMode);
+            pendingShiftMode = -1;
+        }
 }
 
 void LevelScript::SetCarForLevel() {
