@@ -46,7 +46,8 @@ HINTS = [
 
 # The racing levels' paths: path 0 the player's lane, path 1 the rival's, points
 # every 2.5 m from z 1010 down the desert road (index 85 is the player's start line
-# side, 110 the rival's first point). The follow level's path 0 is a loop.
+# side); the rival's runs the other way, from z 412.5 up (110 its first point).
+# The follow level's path 0 is a loop.
 RACE_X = (2427.0, 2431.197)
 RACE_POINTS = 240
 RIVAL_START = (2431.197, -0.58, 797.9724)
@@ -336,6 +337,8 @@ def race_paths():
     paths = []
     for x in RACE_X:
         paths.append([[x, 0, 1010 - 2.5 * i] for i in range(RACE_POINTS)])
+    # The rival drives its path towards lower indices: its points run from the finish back.
+    paths[1].reverse()
     return paths
 
 

@@ -1,10 +1,9 @@
 #pragma once
-// The AI driver of a car that drives itself along a path of points: it steers at
-// the current point, moves on to the next one when near it, and holds a target
-// speed (m/s) unless told to stand. As a race rival it stops at the start line's
-// "stop" trigger and reports that it is ready, and marks when it reaches "Finish".
-// This is the least driver the racing and follow-the-car levels need; the traffic
-// driver of the free-drive world is a fuller one.
+// The AI driver of every physics AI car (traffic, the followed car, the race rival):
+// it follows a lane of points at a target speed, stops when told to, brakes before
+// sharp turns, reverses out after standing more than 4 s, and at junction markers
+// of the free-drive lanes takes a way out drawn at random. Speeds in m/s.
+#include <string>
 #include <vector>
 
 #include "engine/math/Vec.h"
@@ -12,18 +11,38 @@
 
 class MouseCarController : public CarController {
 public:
-    std::vector<engine::Vec3> targets;
-    int current_tar_index = 0;
-    int CurrentWay = 0;
-    int sign = 1;
+    std::vector<engine::Vec3> targets;  // the lane being followed
+    int current_tar_index = 0;          // the point the car is at
+    int sign = 1;                       // +1 towards higher indices, -1 lower
     float TargetSpeed = 5;
-    bool isRacingCar = false;
     bool StopCar = false;
-    bool KeepHighRPM = false;
-    float reachDistance = 6;
+    bool WillTurn = false;              // brake until below 20 m/s
+    bool isRacingCar = false;
+    bool KeepHighRPM = false;           // racing: clutch and throttle held down
+    bool justEntered = false;           // a junction was taken less than 1 s ago
+    float timer = 0;                    // seconds spent nearly standing
+    float angleBetween1 = 0;            // heading error to the look-ahead point, degrees
+    int CurrentWay = 0;
+    int row = 0;
+
+    std::string clutchAxis = "Clutch";
+    std::string shiftUpButton = "ShiftUp";
+    std::string shiftDownButton = "ShiftDown";
+    std::string startEngineButton = "StartEngine";
 
     void Fields(engine::FieldVisitor& f) override;
     void GetInput(float& throttleInput, float& brakeInput, float& steerInput, float& handbrakeInput,
                   float& clutchInput, bool& startEngineInput, int& targetGear) override;
     void OnTriggerEnter(engine::Collider& other) override;
+
+    void ResetAutoReverse();
+    void ResetJustEntered() { justEntered = false; }
+
+    // The point a car at `index` aims at `ahead` steps along `lane` in direction
+    // `sign`: wraps round a closed loop, else stops at the lane's ends.
+    static int LookIndex(const std::vector<engine::Vec3>& lane, int index, int ahead, int sign);
+
+private:
+    void FollowLane(float v, float& throttleInput, float& brakeInput, float& steerInput);
+    void TakeJunction(int record);
 };

@@ -36,7 +36,11 @@ engine::SceneObject* PlayerDatas::LoadRacingCarLevel(int i, const engine::Vec3& 
     // 3.
     auto* driver = car->GetComponent<MouseCarController>();
     if (!driver) driver = car->AddComponent<MouseCarController>();
-    if (auto* drivetrain = car->GetComponent<Drivetrain>()) drivetrain->canStall = false;
+    // The driver reverses out only by its own stuck rule, never on a braking stop.
+    if (auto* drivetrain = car->GetComponent<Drivetrain>()) {
+        drivetrain->canStall = false;
+        drivetrain->autoReverse = false;
+    }
     driver->CurrentWay = 1;
     driver->targets = targetsFollow;
     driver->current_tar_index = initalIndex;
