@@ -11,6 +11,7 @@
 #include "engine/render/LODGroup.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
@@ -88,6 +89,23 @@ TEST_F(DrawFixture, ABoxInFrontOfTheCameraCoversTheMiddleAndTheClearColourTheRes
     EXPECT_GT(Share(px, w, 117, 0, 160, 120, {0, 0, 255, 255}), 0.98) << "the right edge is the clear colour";
     EXPECT_GT(Share(px, w, 0, 97, 160, 120, {0, 0, 255, 255}), 0.98) << "the top rows are the clear colour";
     EXPECT_GT(Share(px, w, 0, 0, 160, 23, {0, 0, 255, 255}), 0.98) << "the bottom rows are the clear colour";
+}
+
+TEST_F(DrawFixture, APictureHoldsTheScreenAsDrawn) {
+    MakeCamera({0, 0, 0}, Color(0, 0, 1, 1));
+    MakeBox({0.8f, 0.6f, 3}, Color(1, 0, 0, 1));  // up and to the right: a flipped picture differs
+    const auto file = eng.dataDir() / "pictures" / "box.png";
+    Display::Get().SavePicture(file);
+    eng->Step(1);
+    int w = 0, h = 0, pw = 0, ph = 0;
+    auto screen = Screen(w, h);
+    std::vector<Color32> picture;
+    std::string error;
+    ASSERT_TRUE(ReadPng(file, pw, ph, picture, error)) << error;
+    EXPECT_EQ(pw, w);
+    EXPECT_EQ(ph, h);
+    EXPECT_TRUE(picture == screen) << "the PNG is the screen, row for row";
+    EXPECT_EQ(Display::Get().picturesSaved(), 1);
 }
 
 TEST_F(DrawFixture, TheSunLightsTheFaceTurnedToItAndFogHidesWhatIsFar) {
