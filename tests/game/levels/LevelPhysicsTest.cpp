@@ -23,7 +23,9 @@ TEST(LevelPhysics, RollingOntoTheSpotCompletesTheLevel) {
         float throttle, throttleSeconds;
         const char* what;
     } cases[] = {{6, 1, 1.5f, "plain"}, {54, 1, 1.5f, "cargo on the roof"}, {52, 1, 1.5f, "cargo group 1"},
-                 {79, 1, 1.5f, "cargo in the city"}, {23, 0.5f, 3.f, "trailer"}};
+                 {79, 1, 1.5f, "cargo in the city"}, {80, 1, 1.5f, "two-box cargo in the city"},
+                 {81, 0.5f, 3.f, "trailer with cargo"}, {84, 0.5f, 3.f, "trailer with cargo, mountain"},
+                 {86, 0.5f, 3.f, "trailer with cargo, second road"}, {23, 0.5f, 3.f, "trailer"}};
     for (auto c : cases) {
         SCOPED_TRACE(c.what);
         LevelDriver d;

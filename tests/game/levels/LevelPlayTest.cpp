@@ -41,7 +41,7 @@ TEST(LevelPlay, ParkingOnTheTargetCompletesAndPays) {
 
 // A scripted driver completes every level of the play order; each pays and stores
 // a best result. (The levels with loose cargo are left out: a car moved as a held
-// body does not carry loose pieces along.)
+// body does not carry loose pieces along; LevelPhysicsTest drives those.)
 TEST(LevelPlay, EveryLevelOfThePlayOrderCanBeCompleted) {
     std::vector<std::string> failed;
     for (int id : V::IDOrderLevels) {
