@@ -6,6 +6,7 @@
 #include "WorldFixture.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "game/cars/CarDatas.h"
 #include "game/levels/SceneMenu.h"
 
 using worldtest::FreeDrive;
@@ -37,6 +38,7 @@ TEST(FreeDriveStart, EachChoiceEndsDrivingOnASpawnPointWithItsPartLoaded) {
         ASSERT_NE(game.Start(), nullptr);
         ASSERT_TRUE(V::car) << "the player's car is made at the start";
         EXPECT_EQ(V::MenuIndex, int(SceneMenu::Loading));
+        EXPECT_EQ(V::car->GetComponent<CarDatas>()->current_tar_index, c.startIndex);
         SceneControl* sc = V::sceneControl.get();
         ASSERT_NE(sc, nullptr);
         // The car stands 1 m above one of the environment's spawn points.
