@@ -5,6 +5,8 @@
 
 #include "LevelDriver.h"
 #include "engine/core/SceneObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scenes.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Label.h"
@@ -183,4 +185,27 @@ TEST(LevelRules, GridRowsLocksAndProgress) {
     mc.UpdateOverAllProgress();
     EXPECT_EQ(V::menuLelveParent->overAllProgress->text(), "2 of 82 done");
     V::HideLevels = 0;
+}
+
+// The in-level list: another level of the same scene restarts in place, the level
+// already open goes back to the menu the list was opened from.
+TEST(LevelRules, InLevelListRestartsInPlaceOrGoesBack) {
+    LevelDriver d;
+    ASSERT_TRUE(d.Enter(0));
+    auto* scene = &engine::SceneManager::GetActiveScene();
+    ASSERT_TRUE(d.Press("First/Other Levels"));
+    d.eng->Step(1);
+    EXPECT_EQ(V::MenuIndex, 6);
+    ASSERT_TRUE(d.Press("Other Levels/Levels/1"));
+    d.eng->Step(2);
+    EXPECT_EQ(&engine::SceneManager::GetActiveScene(), scene) << "no scene load";
+    EXPECT_EQ(V::CurrentLevel->id, 1);
+    EXPECT_EQ(V::MenuIndex, 0) << "the first menu of level 1";
+    EXPECT_EQ(V::menuLelveParent->TitleLabel->text(), "Side Bay");
+    ASSERT_TRUE(d.Press("First/Other Levels"));
+    d.eng->Step(1);
+    ASSERT_TRUE(d.Press("Other Levels/Levels/1"));
+    d.eng->Step(1);
+    EXPECT_EQ(V::MenuIndex, 0) << "back to the first menu";
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("lastPlayedLevel", -1), 1);
 }
