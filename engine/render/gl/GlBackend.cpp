@@ -78,8 +78,11 @@ std::unique_ptr<GlBackend> GlBackend::Create(DisplayMode mode, int width, int he
         Log::Warning("display: SDL's ", driver, " video driver does not start: ", SDL_GetError());
         return nullptr;
     }
-    // GL 3.3 core first, then GLES 3.0 with the same shaders.
+    // GL 3.3 core first, then GLES 3.0 with the same shaders (GAME_GLES=1 asks for GLES only).
+    const char* onlyEs = std::getenv("GAME_GLES");
+    const bool esOnly = onlyEs && std::strcmp(onlyEs, "1") == 0;
     for (bool gles : {false, true}) {
+        if (esOnly && !gles) continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -103,8 +106,8 @@ std::unique_ptr<GlBackend> GlBackend::Create(DisplayMode mode, int width, int he
     }
     SDL_GL_SetSwapInterval(0);
     if (!b->InitGl()) return nullptr;
-    b->description_ = std::string(b->gles_ ? "OpenGL ES " : "OpenGL ") +
-                      reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+    const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    b->description_ = (version.rfind("OpenGL", 0) == 0 ? version : "OpenGL " + version) + " on " +
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
                       (window ? "in a window" : "offscreen") + " (SDL " + driver + ")";
     GlResources::MakeTarget(b->screen_, width, height);

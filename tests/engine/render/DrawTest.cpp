@@ -18,6 +18,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scenes.h"
 
@@ -232,4 +233,51 @@ TEST_F(DrawFixture, PointLightsLightAsManyAsTheQualityAllowsAndNotTheMobileShade
         if (c.lit) EXPECT_GT(p.r, 100) << c.shader << " with " << c.pixelLights << " pixel lights";
         else EXPECT_LT(p.r, 5) << c.shader << " with " << c.pixelLights << " pixel lights";
     }
+}
+
+TEST(DrawContexts, GlAndGlesDrawTheSamePixels) {
+    // The same lit, fogged, textured scene on a GL 3.3 core context and on a GLES 3.0 one.
+    auto draw = [](bool gles) {
+        if (gles) setenv("GAME_GLES", "1", 1);
+        else unsetenv("GAME_GLES");
+        testsupport::TestEngine eng;
+        eng->device().screenWidth = 96;
+        eng->device().screenHeight = 64;
+        eng->scenes().LoadSceneFromJson({{"objects", json::array()}}, "draw", 60, LoadSceneMode::Single);
+        std::vector<Color32> px;
+        if (!Display::Get().Open()) return px;
+        EXPECT_NE(Display::Get().description().find(gles ? "OpenGL ES" : "Core"), std::string::npos)
+            << Display::Get().description();
+        auto* cam = CreateObject("Camera")->AddComponent<Camera>();
+        cam->transform().SetPosition({0, 1, -4});
+        CreateObject("Sun")->AddComponent<Light>()->transform().SetEulerAngles({40, 30, 0});
+        RenderSettings::SetFog(true);
+        RenderSettings::SetFogDensity(0.05f);
+        auto picture = std::make_shared<Texture2D>(2, 2);
+        picture->SetPixel(0, 0, Color(1, 0, 0, 1));
+        picture->SetPixel(1, 1, Color(0, 1, 0, 1));
+        auto m = std::make_shared<Material>(Shader::Find("Standard"));
+        m->SetColor(Color(0.8f, 0.8f, 0.8f, 1));
+        m->SetMainTexture(picture);
+        SceneObject* box = CreateObject("Box");
+        box->transform().SetEulerAngles({20, 35, 0});
+        box->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreateBox({2, 1, 1}));
+        box->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
+        eng->Step(1);
+        int w = 0, h = 0;
+        Display::Get().ReadScreen(px, w, h);
+        return px;
+    };
+    const auto gl = draw(false);
+    const auto es = draw(true);
+    unsetenv("GAME_GLES");
+    ASSERT_EQ(gl.size(), 96u * 64u);
+    if (es.empty()) GTEST_SKIP() << "no GLES context here";
+    int differing = 0, worst = 0;
+    for (size_t i = 0; i < gl.size(); ++i) {
+        const int d = std::max({std::abs(gl[i].r - es[i].r), std::abs(gl[i].g - es[i].g), std::abs(gl[i].b - es[i].b)});
+        differing += d > 0;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LE(worst, 2) << differing << " pixels differ";
 }
