@@ -223,6 +223,8 @@ public:
     void LoadDecals();
     void SetWindowColor();
     void ApplyTruckWheels();
+    // ---- Drift mode (CarDatas_Drift.cpp): the player's car's drift set-up on or off.
+    void SetDriftMode(bool set);
     // ---- Engine damage (CarDatas_Damage.cpp): true damages, false repairs.
     void DamageCar(bool isDamaged);
     // ---- Attachments (CarDatas_Attachments.cpp).
@@ -302,5 +304,6 @@ private:
     void MakeOwnTruckWheelMat();
 
     bool prepared_ = false;
+    float lastFrontSidewaysGrip_ = 0;  // the front sideways grip saved when drift mode starts
     Obj policeBar_;  // the child "police lights" once found
 };

@@ -1,0 +1,117 @@
+// Drift mode on and off on the player's car: the set-up values, the car's own values
+// back afterwards (the front grip included), and the drift aid idling where it must.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "TestEngine.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/Scenes.h"
+#include "game/cars/CarDatas.h"
+#include "game/core/PlayerDatas.h"
+#include "game/core/V.h"
+#include "game/driving/Axles.h"
+#include "game/driving/DriftHelper.h"
+#include "game/driving/Drivetrain.h"
+#include "game/driving/MobileCarController.h"
+
+namespace {
+
+engine::SceneObject& SpawnPlayersCar(int carId) {
+    engine::Engine::Current().scenes().LoadSceneFromJson({{"objects", nlohmann::json::array()}}, "plain", 5,
+                                                        engine::LoadSceneMode::Single);
+    PlayerDatas::LoadCarFromResource(carId, {0, 1, 0});
+    return *V::car;
+}
+
+} // namespace
+
+TEST(DriftMode, SetUpOnAndTheCarsOwnValuesBackOff) {
+    struct Case {
+        int car;
+        float storedLock;  // 0: none stored (33)
+        // the car's own values
+        float shift, lock, frontGrip;
+        // in drift mode
+        float power, driftLock;
+    } cases[] = {
+        // car 13: 175 hp, shift time 0.7, front grip 1; car 27: 1001 hp, 0.3, 1.3.
+        {13, 0, 0.7f, 33, 1, 2, 45},
+        {27, 0, 0.3f, 33, 1.3f, 1.5f, 45},
+        {27, 50, 0.3f, 50, 1.3f, 1.5f, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("car " + std::to_string(c.car) + " lock " + std::to_string(c.storedLock));
+        testsupport::TestEngine eng;
+        engine::Prefs::SetString("DW", "FWD");
+        if (c.storedLock != 0) engine::Prefs::SetFloat("MaxSteeringAngle" + std::to_string(c.car), c.storedLock);
+        engine::SceneObject& car = SpawnPlayersCar(c.car);
+        CarDatas& d = *car.GetComponent<CarDatas>();
+        auto& dr = *car.GetComponent<Drivetrain>();
+        auto& front = car.GetComponent<Axles>()->frontAxle;
+        ASSERT_FLOAT_EQ(dr.shiftTime, c.shift);
+        ASSERT_FLOAT_EQ(front.maxSteeringAngle, c.lock);
+        ASSERT_FLOAT_EQ(front.sidewaysGripFactor, c.frontGrip);
+        ASSERT_EQ(dr.transmission, Drivetrain::Transmissions::FWD);
+
+        d.SetDriftMode(true);
+        EXPECT_TRUE(d.driftModeOn);
+        EXPECT_TRUE(car.GetComponent<DriftHelper>());
+        EXPECT_FLOAT_EQ(dr.shiftTime, 0.02f);
+        EXPECT_EQ(dr.transmission, Drivetrain::Transmissions::RWD);
+        EXPECT_FLOAT_EQ(front.sidewaysGripFactor, 2);
+        EXPECT_FLOAT_EQ(dr.powerMultiplier, c.power);
+        EXPECT_FLOAT_EQ(front.maxSteeringAngle, c.driftLock);
+
+        dr.addMultiplier = 0.2f;
+        d.SetDriftMode(false);
+        EXPECT_FALSE(d.driftModeOn);
+        EXPECT_TRUE(car.GetComponent<DriftHelper>()) << "the aid stays and idles";
+        EXPECT_FLOAT_EQ(dr.shiftTime, c.shift);
+        EXPECT_FLOAT_EQ(front.maxSteeringAngle, c.lock);
+        EXPECT_FLOAT_EQ(front.sidewaysGripFactor, c.frontGrip) << "the car's own front grip";
+        EXPECT_FLOAT_EQ(dr.powerMultiplier, 1.2f);
+        EXPECT_EQ(dr.transmission, Drivetrain::Transmissions::RWD) << "the drive layout is not touched";
+    }
+}
+
+TEST(DriftMode, OnlyThePlayersCarIsSetUp) {
+    testsupport::TestEngine eng;
+    engine::SceneObject& car = SpawnPlayersCar(13);
+    V::car = nullptr;
+    CarDatas& d = *car.GetComponent<CarDatas>();
+    d.SetDriftMode(true);
+    EXPECT_TRUE(d.driftModeOn);
+    EXPECT_FALSE(car.GetComponent<DriftHelper>());
+    EXPECT_FLOAT_EQ(car.GetComponent<Drivetrain>()->shiftTime, 0.7f);
+}
+
+TEST(DriftMode, AidLeavesNoDragNorCounterSteerSlowOrWithDriftOff) {
+    struct Case {
+        const char* what;
+        bool driftMode;
+        float speed;
+    } cases[] = {{"slower than 5 m/s", true, 4}, {"drift mode off in the settings", false, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TestEngine eng(0.02f);
+        engine::SceneObject& car = SpawnPlayersCar(13);
+        CarDatas& d = *car.GetComponent<CarDatas>();
+        d.SetDriftMode(true);
+        V::driftMode = c.driftMode;
+        eng->Step(1);
+        auto& body = *car.GetComponent<engine::Rigidbody>();
+        body.SetKinematic(true);
+        body.SetAngularDrag(3);
+        auto* touch = car.GetComponent<MobileCarController>();
+        if (touch) touch->steering3 = 0.5f;
+        body.SetKinematic(false);
+        body.SetVelocity(car.transform().right() * c.speed);  // sideways: a slide if anything
+        eng->Step(1);
+        EXPECT_FLOAT_EQ(body.angularDrag(), 0);
+        if (touch) {
+            EXPECT_FLOAT_EQ(touch->steering3, 0);
+        }
+    }
+}
