@@ -53,8 +53,8 @@ public:
                 return false;
             }
             context_ = alcCreateContext(device_, nullptr);
-            const ALCchar* spec = alcGetString(device_, ALC_DEVICE_SPECIFIER);
-            description_ = std::string("OpenAL Soft on ") + (spec ? spec : "the default device");
+            const ALCchar* deviceName = alcGetString(device_, ALC_DEVICE_SPECIFIER);
+            description_ = std::string("OpenAL Soft on ") + (deviceName ? deviceName : "the default device");
         }
         if (!context_ || !alcMakeContextCurrent(context_)) {
             error = "no context on the device";
