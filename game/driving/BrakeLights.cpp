@@ -51,7 +51,7 @@ void BrakeLights::setCam() {
             V::CurrentCamIndex = V::prevIndexOfCam;
             V::ChangeCamAuto = false;
         }
-        engine::Log::Debug("BrakeLights: CarDatas::HideRearCamDisplay is not built yet");
+        if (carDatas) carDatas->HideRearCamDisplay();
         return;
     }
     if (!V::updated_to_reverse && (V::CurrentCamIndex == 1 || V::CurrentCamIndex == 2)) {
@@ -62,5 +62,5 @@ void BrakeLights::setCam() {
         V::updated_to_reverse = true;
     }
     if ((V::showCarMirror || V::quality > 0) && V::CurrentCamIndex == 0)
-        engine::Log::Debug("BrakeLights: CarDatas::ShowRearCamDisplay is not built yet");
+        if (carDatas) carDatas->ShowRearCamDisplay();
 }

@@ -82,7 +82,7 @@ void CarTriggers::CrashFeedback(const engine::Collision& c, float s) {
         ++DamageCount;
         if (carDatas->WindowMat) carDatas->WindowMat->SetMainTexture(V::windowBrokenTextue);
         if (DamageCount > kHitsBeforeEngineDamage && engine::Engine::Current().random().Range(0, 4) == 0) {
-            NotBuiltYet("CarDatas::DamageCar(true)");
+            carDatas->DamageCar(true);
             DamageCount = 0;
         }
     }

@@ -22,6 +22,7 @@
 #include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
 #include "game/driving/Arcader.h"
+#include "game/driving/CarDamage.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/LightController.h"
 #include "game/driving/MobileCarController.h"
@@ -212,7 +213,7 @@ void QuickCarSettings::SetArceder() {
 void QuickCarSettings::SetCarDamage() {
     if (!V::car) return;
     const bool on = StoredCarDamage() != 1;
-    NotBuiltYet("CarDamage.isON");
+    if (auto* damage = V::car->GetComponent<CarDamage>()) damage->isON = on;
     engine::Prefs::SetInt("CarDamage", on ? 1 : 0);
     SetActive(RepairButton, on);
     ShowOn(carDamage, on);
@@ -220,10 +221,10 @@ void QuickCarSettings::SetCarDamage() {
 
 void QuickCarSettings::RepairCar() {
     if (!V::car) return;
-    NotBuiltYet("CarDamage.repair");
+    if (auto* damage = V::car->GetComponent<CarDamage>()) damage->repair = true;
     auto* cd = V::car->GetComponent<CarDatas>();
     if (cd && cd->Damaged && V::mainController) V::mainController->SetMessage("Repaired!", 2);
-    NotBuiltYet("CarDatas::DamageCar(false)");
+    if (cd) cd->DamageCar(false);
 }
 
 void QuickCarSettings::AutoManSet() {
