@@ -69,11 +69,9 @@ LevelLoader* LevelLoader::MakeButton(engine::Transform& parent) {
 }
 
 void LevelLoader::LoadLevel(engine::SceneObject& g) {
-    // 1.
     if (!willLoad || LevelClosed) return;
     auto* mc = V::mainController.get();
     if (!mc) return;
-    // 2.
     int id = -1;
     try {
         id = std::stoi(g.name());
@@ -87,25 +85,20 @@ void LevelLoader::LoadLevel(engine::SceneObject& g) {
     auto previous = V::CurrentLevel;
     V::CurrentLevel = std::make_shared<OneLevelScript>(mc->LevelsDatas[size_t(id)]);
     if (V::levelScript) V::levelScript->oneLevelScript = V::CurrentLevel;
-    // 3.
     auto* root = V::menuLelveParent.get();
     if (root && root->overAllProgress) root->overAllProgress->SetText("Loading...");
     if (TitleLabel) TitleLabel->SetText("Loading...");
-    // 4.
     const int loaded = engine::SceneManager::activeSceneBuildIndex();
     if (previous && previous->id == id && loaded != 1) {
         if (V::levelScript) V::levelScript->Back();
         return;
     }
-    // 5.
     if (id != 13) Prefs::SetFloat("lastPlayedLevel", float(id));
     if (root && root->racingScrollBar) Prefs::SetFloat("LastScrollBarLevels", root->racingScrollBar->value());
-    // 6.
     if (V::CurrentLevel->SceneForLoad == V::FreeDriveIndex) {
         V::PlaceToSpawn = 2;
         V::isMultiFree = false;
     }
-    // 7.
     if (V::CurrentLevel->SceneForLoad == loaded && V::levelScript) {
         V::levelScript->RestartScene();
     } else if (!V::LowRAM) {

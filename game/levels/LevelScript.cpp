@@ -104,12 +104,10 @@ void LevelScript::SetUpLevel() {
     setUpDone_ = true;
     auto& scenes = engine::Engine::Current().scenes();
     const bool freeDriveScene = scenes.activeSceneBuildIndex() == V::FreeDriveIndex;
-    // 1.
     if (!defaultCamSet) {
         IntitialCamIndexDefault = IntitialCamIndex;
         defaultCamSet = true;
     }
-    // 2.
     if (!levelDatas.empty()) {
         if (!freeDriveScene) {
             for (auto& record : levelDatas) {
@@ -151,9 +149,7 @@ void LevelScript::SetUpLevel() {
         if (V::Birds && ParkingTriggersParent)
             V::Birds->transform().SetPosition(ParkingTriggersParent->position() + engine::Vec3(0, 5, 0));
     }
-    // 3.
     ApplyLevelRules();
-    // 4.
     carCameras = GetComponent<CarCameras>();
     carCamerasController = GetComponent<CarCamerasController>();
     if (auto* mc = GetComponent<MainController>()) {
@@ -167,13 +163,12 @@ void LevelScript::SetUpLevel() {
     if (mainController) mainController->LoadParkingLevelsMenu();
     V::LevelStarted = false;
     if (!freeDriveScene) V::isMultiFree = false;
-    // 5. (A scene without level records has no level to prepare either.)
+    // A scene without level records has no level to prepare either.
     if (freeDriveScene) return;
     if (levelDatas.empty()) {
         Log::Error("LevelScript: the level scene holds no level records; no car is prepared");
         return;
     }
-    // 6.
     PrepareCar();
     auto* car = PlayerCar();
     if (car && LoadTrailer) {
@@ -188,7 +183,6 @@ void LevelScript::SetUpLevel() {
             Invoke("setVelocityAfter", 0.5f, [this] { setVelocityAfter(); });
         }
     }
-    // 7.
     if (carCamerasController && car) carCamerasController->SetCamera(1, &car->transform(), true);
     OpenFirstMenu();
     V::CurrentCamIndex = IntitialCamIndex;
@@ -267,7 +261,6 @@ void LevelScript::ApplyLevelRules() {
 }
 
 void LevelScript::PrepareCar() {
-    // 1.
     if (!V::car) {
         PlayerDatas::LoadCarFromResource(carId, carInitialPos);
         V::FirstCarLevel = V::car;
@@ -278,14 +271,12 @@ void LevelScript::PrepareCar() {
         return;
     }
     car->transform().SetEulerAngles(carInitRot);
-    // 2.
     if (IsFollowLevel() || (mainController && mainController->isFreeDrive)) {
         toInitialPos();
     } else if (!RacingLevel) {
         InvokeRepeating("StartChangingPos", 1.f, 1.f, [this] { StartChangingPos(); });
         if (HasLoad != 0) Invoke("SetLoadKinimatic", 0.1f, [this] { SetLoadKinimatic(); });
     }
-    // 3.
     if (auto* dynamics = car->GetComponent<CarDynamics>()) {
         for (auto* controller : car->GetComponents<CarController>()) {
             controller->smoothInput = true;
@@ -302,23 +293,19 @@ void LevelScript::PrepareCar() {
     V::OutOfCar = false;
     if (auto* body = car->GetComponent<engine::Rigidbody>())
         body->SetConstraints(engine::RigidbodyConstraints::FreezePositionX | engine::RigidbodyConstraints::FreezePositionZ);
-    // 4. The downloadable interior is requested by the interior-download component when the scene has one.
-    // 5.
+    // The downloadable interior is requested by the interior-download component when the scene has one.
     SetCarTextures();
     auto* triggers = car->GetComponent<CarTriggers>();
     if (!triggers) triggers = car->AddComponent<CarTriggers>();
     triggers->levelScript = this;
-    // 6.
     if (const int id = CurrentId(); id == 73 || id == 74 || id == 75) {
         if (auto* axles = car->GetComponent<Axles>()) {
             axles->frontAxle.suspensionTravel = axles->rearAxle.suspensionTravel = 0.3f;
             if (auto* dynamics = car->GetComponent<CarDynamics>()) dynamics->SetWheelsParams();
         }
     }
-    // 7.
     if (RacingLevel) PrepareRace();
     if (IsFollowLevel()) PrepareFollowCar();
-    // 8.
     if (CurrentId() == 89) LoadTowLoad();
 }
 

@@ -60,12 +60,10 @@ void SetActive(const engine::Ref<engine::SceneObject>& o, bool on) {
 } // namespace
 
 void LevelScript::SetActiveFalseEachMenu(int i) {
-    // 1. The throttle slider lets go (the pedal inputs are the slider's values).
+    // The throttle slider lets go (the pedal inputs are the slider's values).
     V::throttleInput = 0;
-    // 2.
     prevMenuIndex = V::MenuIndex;
     V::MenuIndex = i;
-    // 3.
     auto* root = V::menuLelveParent.get();
     if (!root) return;
     engine::SceneObject* chosen = i >= 0 && i < int(root->menus.size()) ? root->menus[size_t(i)].get() : nullptr;
@@ -168,19 +166,15 @@ void LevelScript::OpenSelectionManualShiftingMode() {
 }
 
 void LevelScript::SelectedManualShiftingMode(int i, bool resumeAfter) {
-    // 1.
     Prefs::SetInt("ManualShiftingMode", i);
-    // 2. The choice reaches the car the player sits in; on foot it waits for the
+    // The choice reaches the car the player sits in; on foot it waits for the
     // next entry into a car (ApplyManualShiftingMode).
     auto* drivetrain = V::car && !V::OutOfCar ? V::car->GetComponent<Drivetrain>() : nullptr;
     if (drivetrain) ApplyManualShiftingMode(*drivetrain, i);
     pendingShiftMode = drivetrain ? -1 : i;
-    // 3.
     engine::Time::SetTimeScale(1);
-    // 4.
     if (prevMenuIndex == 2 && V::MenuIndex == 2) Invoke("OpenPauseMenu", 0.2f, [this] { OpenPauseMenu(); });
     else if (resumeAfter) Invoke("Resume", 1.f, [this] { Resume(); });
-    // 5.
     V::ManualShiftingMode = i;
 }
 

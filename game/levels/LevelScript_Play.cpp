@@ -66,11 +66,8 @@ int LevelScript::HintFor(bool rr, bool rl, bool fr, bool fl, bool& important) {
 
 void LevelScript::Update() {
     if (!V::LevelStarted) return;
-    // 1.
     if (IsFollowLevel()) TimeLeft -= engine::Time::deltaTime();
-    // 2.
     if (TimeLeft < 10 && TimeLeft > 9.8f) ShowMessage("less than 10s left!", true);
-    // 3.
     if (TimeLeft < 0) {
         V::LevelStarted = false;
         if (IsFollowLevel()) {
@@ -81,7 +78,6 @@ void LevelScript::Update() {
         }
         return;
     }
-    // 4.
     if (!V::isShowNewMessage || V::OutOfCar) return;
     ShowArrow();
     auto* car = PlayerCar();
@@ -111,10 +107,8 @@ void LevelScript::Update() {
         }
     }
     if (!wrongWay) {
-        // 3.
         const int hint = HintFor(V::RRight, V::RLeft, V::FRight, V::FLeft, important);
         if (hint >= 0 && messages && size_t(hint) < messages->size()) message = Localised((*messages)[size_t(hint)]);
-        // 4.
         if (V::FLeft && V::FRight && V::RLeft && V::RRight && !V::isCarDamaged) {
             bool trailerBlocks = false;
             if (V::Trailer && RelativeTrailerANgle != 0) {
@@ -136,11 +130,9 @@ void LevelScript::Update() {
             }
         }
     }
-    // 5.
     const bool none = !(V::FLeft || V::FRight || V::RLeft || V::RRight);
     if (ParkHere3DText) ParkHere3DText->SetActive(none && V::CurrentCamIndex != 6);
     if (!message.empty()) ShowMessage(message, important);
-    // 6.
     V::isShowNewMessage = false;
 }
 
@@ -241,17 +233,14 @@ void LevelScript::OpenFailMenu() {
     CancelInvoke("CheckAgainState");
     if (V::loadControl) V::loadControl->CancelInvoke("onLevelFail");
     auto* root = V::menuLelveParent.get();
-    // 1.
     if (root) {
         if (root->levelFailShowItems) root->levelFailShowItems->SetActive(true);
         if (root->LoadingRewardVideo) root->LoadingRewardVideo->SetActive(false);
     }
-    // 2.
     const std::string text = Localised(V::failString);
     if (root && root->FailLabel) root->FailLabel->SetText(text);
     ShowMessage(text, true);
     Log::Info("LevelScript: level ", CurrentId(), " failed: ", V::failString);
-    // 3.-4.
     StartRoutine(ShowMenuAfter(int(SceneMenu::Fail)));
     SetActiveFalseEachMenu(int(SceneMenu::Fail));
     if (root && root->FailLabel) root->FailLabel->gameObject().SetActive(false);
@@ -260,7 +249,6 @@ void LevelScript::OpenFailMenu() {
             slide->ResetToBeginning();
             slide->PlayForward();
         }
-    // 5.
     CleanScreen();
     CancelInvoke("UpdateLeftTime");
 }
@@ -296,9 +284,7 @@ void LevelScript::OpenLevelDoneMenu() {
     CancelInvoke("CheckAgainState");
     if (V::loadControl) V::loadControl->CancelInvoke("onLevelFail");
     auto* root = V::menuLelveParent.get();
-    // 1.
     CleanScreen();
-    // 2.
     int paid = 0;
     if (RewardByTime) {
         paid = int(TimeLeft) * 30;
@@ -316,9 +302,7 @@ void LevelScript::OpenLevelDoneMenu() {
         PlayerDatas::UpdateMoney(float(paid));
     }
     Log::Info("LevelScript: level ", CurrentId(), " done, paid ", paid);
-    // 3.
     PlayerDatas::RecordBestReuslt(levelTime - TimeLeft);
-    // 4.
     if (IsFollowLevel() || RacingLevel) {
         SetActiveFalseEachMenu(int(SceneMenu::LevelDone));
     } else {
@@ -326,10 +310,8 @@ void LevelScript::OpenLevelDoneMenu() {
         StartRoutine(ShowMenuAfter(int(SceneMenu::LevelDone)));
         if (auto* car = PlayerCar()) SetSmoothCamMove(car->transform().position(), initialCamPos);
     }
-    // 5.
     if (mainController) mainController->SendEventLevelDone(levelTime - TimeLeft);
     PlayerDatas::SendDoneInOneDay();
-    // 6.
     if (root && root->DoubleMoneyButton) root->DoubleMoneyButton->SetActive(!V::LowRAM);
     if (root && root->menus.size() > 4 && root->menus[4])
         if (auto* slide = root->menus[4]->GetComponent<ui::TweenPosition>()) {

@@ -61,7 +61,6 @@ void LevelScript::PrepareRace() {
 
 void LevelScript::racingLevelSet() {
     auto* car = PlayerCar();
-    // 1.
     for (auto* o : {car, V::RacingCarLevel.get()})
         if (o)
             if (auto* drivetrain = o->GetComponent<Drivetrain>()) drivetrain->gear = 2;
@@ -71,14 +70,13 @@ void LevelScript::racingLevelSet() {
             datas->current_tar_index = 85;
         }
     V::RacingGameMode = true;
-    // 2. The player's touch controller rolls the car to the line itself.
+    // The player's touch controller rolls the car to the line itself.
     if (auto* mobile = car ? car->GetComponent<MobileCarController>() : nullptr) {
         mobile->isComp = true;
         mobile->state = 2;
         mobile->ready = false;
         mobile->smoothInput = false;
     }
-    // 3.
     if (auto* rivalCar = V::RacingCarLevel.get()) {
         if (auto* rival = rivalCar->GetComponent<MouseCarController>()) {
             rival->KeepHighRPM = false;
@@ -89,18 +87,15 @@ void LevelScript::racingLevelSet() {
         rivalCar->transform().SetPosition(racingCarInitialPos);
         rivalCar->transform().SetEulerAngles(racingCarInitialRot);
     }
-    // 4.
     ShowMessage("Move Slowly to the START line", true);
-    // 5.
     V::RaceStarted = V::car2Finished = V::isReadyMultRaceCar2 = V::isReadyCar1 = false;
     if (auto* tree = V::treeControll.get()) tree->ResetLights();
     CancelInvoke("RaceStartWatchdog");
     Invoke("RaceStartWatchdog", kStartLineWatchdog, [this] { RaceStartWatchdog(); });
-    // 6. The selector goes to D.
+    // The selector goes to D.
     if (auto* quick = V::quickCarSettings.get()) quick->SetGearSelf(QuickCarSettings::D);
     else if (car)
         if (auto* drivetrain = car->GetComponent<Drivetrain>()) drivetrain->automatic = true;
-    // 7.
     if (V::RacingCarLevel)
         if (auto* lights = V::RacingCarLevel->GetComponent<LightController>()) lights->EmergencyLightsOn();
 }

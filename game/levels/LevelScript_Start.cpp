@@ -26,11 +26,8 @@
 using engine::Prefs;
 
 void LevelScript::StartLevel() {
-    // 1.
     StartLevel2();
-    // 2.
     if (RacingLevel) racingLevelSet();
-    // 3.
     if (auto* loads = V::loadControl.get()) {
         if (HasLoad == 0) loads->DisableLoad();
         else PlaceCargo(false);
@@ -44,10 +41,9 @@ void LevelScript::StartLevel2() {
     attemptEnded = false;
     CancelInvoke("CheckAgainState");
     if (V::loadControl) V::loadControl->CancelInvoke("onLevelFail");
-    // 1.
     CancelInvoke("StartChangingPos");
     HideArrow();
-    // 2. Back into the level's car (getting in and out is the on-foot character's; a
+    // Back into the level's car (getting in and out is the on-foot character's; a
     // player who left the car is put back by making the level car the player's car).
     if (V::OutOfCar || (V::car && V::car == V::RacingCarLevel)) {
         if (RacingLevel) V::isPassenger = false;
@@ -55,18 +51,14 @@ void LevelScript::StartLevel2() {
         V::OutOfCar = false;
     }
 
-    // 3.
     if (CamChangeButton) CamChangeButton->SetActive(!(id == 35 || id == 49 || id == 50 || id == 51));
-    // 4.
     SetActiveFalseEachMenu(1);
     EnableSceneAndParking();
-    // 5.
     V::camFollowCar = true;
     V::MoveByTouch = V::isIntoBuilding = false;
     if (carCameras) carCameras->FollowPosRot = false;
     V::updated_to_reverse = V::loadColidedInvoked = false;
     V::lastDropedLoad = nullptr;
-    // 6.
     if (IsFollowLevel()) {
         if (root && root->LabelTop) root->LabelTop->SetText("Follow RED car for 120s");
         if (root && root->RewardVideoButton) root->RewardVideoButton->SetActive(false);
@@ -74,9 +66,7 @@ void LevelScript::StartLevel2() {
         root->LabelTop->SetText((*messages)[5]);
     }
     V::LevelStarted = true;
-    // 7.
     SetCarForLevel();
-    // 8.
     if (V::CurrentCamIndex == 3 || V::CurrentCamIndex == 4) V::CurrentCamIndex = 1;
     // A car that starts in reverse looks out of the front view.
     if (auto* car = PlayerCar())
@@ -86,7 +76,6 @@ void LevelScript::StartLevel2() {
         if (auto* car = PlayerCar()) carCamerasController->SetCamera(V::CurrentCamIndex, &car->transform(), true);
     }
     if (V::CurrentCamIndex == 5) V::CamStaticMode = true;
-    // 9.
     if (root && root->LabelTop) root->LabelTop->gameObject().SetActive(true);
     if (root && root->LabelTop && root->LabelTop->transform().parent())
         root->LabelTop->transform().parent()->gameObject().SetActive(true);
@@ -95,42 +84,35 @@ void LevelScript::StartLevel2() {
     TimeLeft = levelTime;
     CancelInvoke("UpdateLeftTime");
     InvokeRepeating("UpdateLeftTime", 0.f, 0.1f, [this] { UpdateLeftTime(); });
-    // 10.
     if (V::isRestriced && messages) {
         ShowMessage((*messages)[6], true);
         V::isRestriced = false;
     }
-    // 11.
     V::FLeft = V::FRight = V::RLeft = V::RRight = false;
     V::isCarDamaged = V::updated_to_reverse = false;
     V::LeftRightInput = 0;
     V::throttleInput = V::brakeInput = V::handbrakeInput = V::ClutchInput = 0;
     V::StarterInput = false;
-    // 12.
     if (V::Trailer) {
         setTrailer();
         V::Trailer->transform().SetParent(nullptr);
     }
     if (towLoad && id != 89) towLoad->transform().SetParent(nullptr);
-    // 13. Level 88 asks for a damaged engine; the player's own car keeps its engine
+    // Level 88 asks for a damaged engine; the player's own car keeps its engine
     // undamaged, so the request leaves the car as it is.
     if (id == 88) engine::Log::Debug("LevelScript: level 88 keeps the player's engine undamaged");
-    // 14.
     if (IsFollowLevel()) StartFollowing();
     else if (root && root->DistanceLabel && root->DistanceLabel->transform().parent())
         root->DistanceLabel->transform().parent()->gameObject().SetActive(false);
-    // 15.
     if (auto* car = PlayerCar())
         if (auto* dynamics = car->GetComponent<CarDynamics>()) dynamics->SetController("mobile");
-    // 16.
     UnCleanScreen();
     if (auto* car = PlayerCar()) SetParkingTriggerPos(*car);
-    // 17.
     if (auto* car = PlayerCar())
         if (auto* drivetrain = car->GetComponent<Drivetrain>()) drivetrain->autoClutch = true;
     if (Prefs::GetInt("ShowDefaultSteering", 0) == 0)
         Invoke("OpenDefaultStreeringWindow", 1.f, [this] { OpenDefaultStreeringWindow(); });
-    // 18. The driver stands beside the car; the person camera takes the start angles.
+    // The driver stands beside the car; the person camera takes the start angles.
     if (DriverOutSideBegin) {
         V::OutOfCar = true;
         V::car = nullptr;
@@ -140,7 +122,6 @@ void LevelScript::StartLevel2() {
         }
         Resume();
     }
-    // 20.
     HideReverseSing();
     if (id == 56) {
         ShowMessage("Sit into a car", true);
@@ -163,7 +144,7 @@ void LevelScript::StartLevel2() {
 void LevelScript::SetCarForLevel() {
     auto* car = PlayerCar();
     if (!car) return;
-    // 2. The gear selector: D when the level says P, else the level's position.
+    // The gear selector: D when the level says P, else the level's position.
     auto* mobile = car->GetComponent<MobileCarController>();
     const bool atPark = mobile && mobile->SelectorState == QuickCarSettings::P;
     const int selector = atPark || StartGear == 1 ? int(QuickCarSettings::D) : StartGear;
@@ -175,7 +156,6 @@ void LevelScript::SetCarForLevel() {
         drivetrain->gear = selector == 2 ? drivetrain->firstReverse : selector == 3 ? drivetrain->neutral : drivetrain->first;
         if (mobile) mobile->SelectorState = selector;
     }
-    // 3.
     auto* body = car->GetComponent<engine::Rigidbody>();
     if (StopCarCompletly) {
         if (body)
@@ -189,13 +169,11 @@ void LevelScript::SetCarForLevel() {
         body->SetVelocity({0, 0, 0});
         body->SetAngularVelocity({0, 0, 0});
     }
-    // 4.
     toInitialPos();
-    // 5.
     if (auto* drivetrain = car->GetComponent<Drivetrain>()) {
         if (drivetrain->gearRatios.size() > 2 && drivetrain->gearRatios[2] < 10) drivetrain->gearRatios[2] = 4;
         if (drivetrain->originalMaxPower > 0) drivetrain->externalMultiplier = drivetrain->maxPower / drivetrain->originalMaxPower;
-        // 6. (The front view of a car in reverse is chosen with the start camera.)
+        // The front view of a car in reverse is chosen with the start camera.
     }
     if (V::Trailer)
         if (auto* trailerBody = V::Trailer->GetComponent<engine::Rigidbody>())

@@ -73,16 +73,13 @@ void LoadControl::ResetPostion(int indexLoad, engine::Transform* parent, bool Ma
         Log::Error("LoadControl: there is no cargo group ", indexLoad, " to place");
         return;
     }
-    // 1.
     usingIndex = indexLoad;
     auto& carrier = parentsOfLoads[size_t(indexLoad)];
     carrier->SetActive(true);
     carrier->transform().SetParent(parent, true);
     carrier->transform().SetLocalPosition(parentPostionsInital[size_t(indexLoad)]);
     carrier->transform().SetLocalEulerAngles(eulerInitial[size_t(indexLoad)]);
-    // 2.
     if (!MakeKinimatic) Invoke("resetKinimatic", 0.5f, [this] { resetKinimatic(); });
-    // 3.
     for (int p = 0; p < int(loads[size_t(indexLoad)].childs.size()); ++p) ReturnPiece(indexLoad, p, true);
 }
 

@@ -11,14 +11,11 @@
 ENGINE_REGISTER_COMPONENT(LoadTriger);
 
 void LoadTriger::OnCollisionEnter(const engine::Collision& c) {
-    // 1.
     if (V::loadColidedInvoked || V::isCarDamaged) return;
     // A lost load only counts while the level is being played.
     if (!V::LevelStarted || !V::loadControl) return;
-    // 2.
     const int layer = c.gameObject ? c.gameObject->layer() : -1;
     if (layer == 15 || layer == 22 || layer == 31) return;
-    // 3.
     auto* loads = V::loadControl.get();
     loads->CancelInvoke("onLevelFail");
     loads->Invoke("onLevelFail", 0.5f, [loads] { loads->onLevelFail(); });

@@ -20,17 +20,14 @@ using engine::Log;
 using engine::Prefs;
 
 void MainController::LoadParkingLevelsMenu() {
-    // 1.
     if (LevelsDatas.empty() || V::isFreeDriveMode) return;
     auto* root = V::menuLelveParent.get();
     if (!root || !root->parentForLevels) return;
-    // 2.
     UpdateOverAllProgress();
     auto& parent = root->parentForLevels->transform();
     for (auto* child : std::vector<engine::Transform*>(parent.children())) engine::Destroy(&child->gameObject());
     const auto& order = V::IDOrderLevels;
     bestLabels.assign(order.size(), nullptr);
-    // 3.
     int column = 0, row = 0;
     float offset = 0;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -41,11 +38,10 @@ void MainController::LoadParkingLevelsMenu() {
             continue;
         }
         const OneLevelScript& entry = LevelsDatas[size_t(id)];
-        // 1.
         LevelLoader* button = LevelLoader::MakeButton(parent);
         auto& g = button->gameObject();
         g.transform().SetLocalScale({1, 1, 1});
-        // 2. Rows of five; the second group of levels starts a row of its own, lower.
+        // Rows of five; the second group of levels starts a row of its own, lower.
         if (column == 5 || (id == V::NotParkingStart && column > 0)) {
             column = 0;
             ++row;
@@ -53,11 +49,9 @@ void MainController::LoadParkingLevelsMenu() {
         if (id == V::NotParkingStart) offset = -100;
         ++column;
         g.transform().SetLocalPosition({320.f * float(column) - 900.f, -300.f * float(row) + offset, 0});
-        // 3.
         if (button->TitleLabel) button->TitleLabel->SetText(entry.Title);
         if (button->mainTexture) button->mainTexture->mainTexture.SetName(entry.image);
         g.SetName(std::to_string(id));
-        // 4.
         const std::string key = "bestResultID" + std::to_string(id);
         if (Prefs::HasKey(key)) {
             const float best = Prefs::GetFloat(key, 0);
@@ -72,10 +66,8 @@ void MainController::LoadParkingLevelsMenu() {
             button->bestTimeLabel->gameObject().SetActive(false);
             button->DoneMark->SetActive(false);
         }
-        // 5.
         bestLabels[i] = button;
         button->BlockUITexture->SetActive(false);
-        // 6.
         if (V::HideLevels == 1 && i >= 5) {
             const bool prevDone = Prefs::HasKey("bestResultID" + std::to_string(prev));
             const float own = Prefs::GetFloat(key, 0);
@@ -86,7 +78,6 @@ void MainController::LoadParkingLevelsMenu() {
             }
         }
     }
-    // 4.
     if (root->racingScrollBar) root->racingScrollBar->SetValue(Prefs::GetFloat("LastScrollBarLevels", 0));
 }
 

@@ -18,7 +18,6 @@
 engine::SceneObject* PlayerDatas::LoadRacingCarLevel(int i, const engine::Vec3& pos,
                                                      const std::vector<engine::Vec3>& targetsFollow, int initalIndex) {
     CarResources::Ensure();
-    // 1.
     auto* templ = engine::Engine::Current().resources().Load("car" + std::to_string(i));
     if (!templ) {
         engine::Log::Error("PlayerDatas: there is no car \"car", i, "\" for the race rival");
@@ -26,14 +25,12 @@ engine::SceneObject* PlayerDatas::LoadRacingCarLevel(int i, const engine::Vec3& 
     }
     auto* car = engine::Instantiate(*templ, pos, engine::Quat(1, 0, 0, 0));
     V::RacingCarLevel = car;
-    // 2.
     SetCarProperties(*car, i, false);
     auto& random = engine::Engine::Current().random();
     SetWheel(*car, random.Range(0, 62));
     auto* datas = car->GetComponent<CarDatas>();
     if (datas) datas->LoadBodyFromResource(true, true);
     if (datas) datas->ShowLowInterior();
-    // 3.
     auto* driver = car->GetComponent<MouseCarController>();
     if (!driver) driver = car->AddComponent<MouseCarController>();
     // The driver reverses out only by its own stuck rule, never on a braking stop.
@@ -49,7 +46,6 @@ engine::SceneObject* PlayerDatas::LoadRacingCarLevel(int i, const engine::Vec3& 
     driver->isRacingCar = true;
     if (auto* dynamics = car->GetComponent<CarDynamics>()) dynamics->SetController("mouse");
     driver->StopCar = true;
-    // 4.
     if (datas && datas->CarMat) datas->CarMat->SetColor(engine::HSVToRGB(random.Value(), random.Value(), random.Value()));
     if (datas && datas->WheelMat) datas->WheelMat->SetColor(engine::HSVToRGB(random.Value(), random.Value(), random.Value()));
     return car;
