@@ -19,6 +19,10 @@ bool Display::Open(DisplayMode mode) {
     width_ = std::max(1, d.screenWidth);
     height_ = std::max(1, d.screenHeight);
     backend_ = CreateGlBackend(mode, width_, height_);
+    if (!backend_ && mode == DisplayMode::Window) {
+        Log::Warning("display: no window could be opened; drawing offscreen");
+        backend_ = CreateGlBackend(DisplayMode::Offscreen, width_, height_);
+    }
     if (!backend_) {
         failed_ = true;
         Log::Warning("display: no drawing context could be made; the game runs without pictures");
