@@ -1,6 +1,7 @@
 // The quick-settings panel: registration, start, the switches of the current car
 // and the display, and the door and lock buttons.
 #include "game/driving/QuickCarSettings.h"
+#include "game/person/CarOutInControl.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -301,21 +302,27 @@ void QuickCarSettings::HideDashBoard() {
 // ---- Doors and locks.
 
 void QuickCarSettings::DoorButton() {
-    if (!V::OutOfCar) NotBuiltYet("CarOutInControl::OutCar");
-    else if (V::CarToEnter) NotBuiltYet("CarOutInControl::InCar");
+    auto* cio = V::carOutInControl.get();
+    if (!cio) return;
+    if (!V::OutOfCar) cio->OutCar(V::driverPerson.get(), V::car.get());
+    else if (V::CarToEnter) cio->InCar(V::driverPerson.get(), V::CarToEnter.get());
 }
 
 void QuickCarSettings::DoorButtonPassanger() {
-    if (!V::OutOfCar) NotBuiltYet("CarOutInControl::OutCar");
-    else if (V::CarToEnter) NotBuiltYet("CarOutInControl::InCarPassanger");
+    auto* cio = V::carOutInControl.get();
+    if (!cio) return;
+    if (!V::OutOfCar) cio->OutCar(V::driverPerson.get(), V::car.get());
+    else if (V::CarToEnter) cio->InCarPassanger(V::driverPerson.get(), V::CarToEnter.get());
 }
 
 void QuickCarSettings::LockButtonPressed() {
-    if (V::CarToEnter && V::CarToEnter == V::FirstCarMultiPlayer) NotBuiltYet("CarOutInControl::LockCar");
+    if (V::carOutInControl && V::CarToEnter && V::CarToEnter == V::FirstCarMultiPlayer)
+        V::carOutInControl->LockCar(V::CarToEnter.get());
 }
 
 void QuickCarSettings::UnLockButtonPressed() {
-    if (V::CarToEnter && V::CarToEnter == V::FirstCarMultiPlayer) NotBuiltYet("CarOutInControl::UnLockCar");
+    if (V::carOutInControl && V::CarToEnter && V::CarToEnter == V::FirstCarMultiPlayer)
+        V::carOutInControl->UnLockCar(V::CarToEnter.get());
 }
 
 void QuickCarSettings::ShowDoor() {

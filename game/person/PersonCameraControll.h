@@ -3,5 +3,10 @@
 // scene controller at every scene start). It holds the person camera's place; it
 // does not move the camera yet.
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 
-class PersonCameraControll : public engine::Behaviour {};
+class PersonCameraControll : public engine::Behaviour {
+public:
+    engine::Ref<engine::Transform> target;  // the person the camera orbits
+};
