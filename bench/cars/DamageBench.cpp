@@ -56,6 +56,7 @@ void BM_HardHitOn30kVertexBody(benchmark::State& state) {
     damage->isON = true;
     damage->maxDeform = 0.4f;
     car->SetActive(true);
+    eng.Step(1);
     engine::Collision hit;
     hit.relativeVelocity = {0, 0, -15};
     for (int k = 0; k < 4; ++k) {

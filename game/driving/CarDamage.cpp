@@ -62,7 +62,7 @@ void CarDamage::Awake() {
     if (HideWhenDamage.empty()) HideWhenDamage.resize(2);
 }
 
-void CarDamage::OnEnable() {
+void CarDamage::Start() {
     if (!firstRunDone_) FirstRun();
 }
 

@@ -2,8 +2,8 @@
 // Body deformation of a car: a hard contact dents the visible body meshes (and the
 // body's mesh collider) around its points, each vertex by at most `maxDeform` from
 // its rest position; a repair lets them spring back. The car's layer and the first
-// wheel's layer tell body meshes from wheel meshes. It starts work when it is first
-// enabled (once the body model has loaded).
+// wheel's layer tell body meshes from wheel meshes. It takes its meshes before its
+// first enabled frame, once the body model has loaded.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -61,7 +61,8 @@ public:
 
     void Fields(engine::FieldVisitor& f) override;
     void Awake() override;
-    void OnEnable() override;
+    // The first run, before the first frame the component is enabled in.
+    void Start() override;
     void OnCollisionEnter(const engine::Collision& c) override;
     void Update() override;
 

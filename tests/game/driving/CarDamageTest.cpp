@@ -42,7 +42,7 @@ struct DentFixture {
 
     DentFixture() {
         car = engine::CreateObject("car");
-        car->SetActive(false);  // the component's first run waits for its first enable
+        car->SetActive(false);  // the component's first run waits for its fields
         car->AddComponent<engine::Rigidbody>()->SetKinematic(true);
         damage = car->AddComponent<CarDamage>();
         engine::SceneObject* part = engine::CreateObject("part");
@@ -60,7 +60,8 @@ struct DentFixture {
         damage->meshFilters = {filter};
         damage->meshCollider = collider;
         damage->isON = true;
-        car->SetActive(true);  // first run
+        car->SetActive(true);
+        engine::Engine::Current().Step(1);  // the first run
     }
     // A wall straight ahead hit at `speed`, touching the front at (0, 0.5, 1).
     engine::Collision Wall(float speed, const engine::Vec3& normal = {0, 0, -1}) const {
