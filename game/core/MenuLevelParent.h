@@ -57,6 +57,7 @@ public:
         MoneyWonLevelLabel, PauseLoadingLabel, overAllProgress;
     engine::Ref<engine::SceneObject> SelectorParent, IndicatorsParent, ActionButton, RewardVideoButton, ReverseSign,
         levelFailShowItems, LoadingRewardVideo, CancelShowRewardButton, DoubleMoneyButton, parentForLevels;
+    engine::Ref<ui::Label> ActionButtonText;  // the free-drive action button's label
     engine::Ref<ui::ScrollBar> racingScrollBar;
     std::vector<engine::Ref<engine::SceneObject>> ManualModeSprites;
     void LevelFields(engine::FieldVisitor& f);

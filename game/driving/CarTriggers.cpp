@@ -25,6 +25,7 @@
 #include "game/world/FreeDriveControl.h"
 #include "game/world/SceneControl.h"
 #include "game/world/TargetSet.h"
+#include "game/world/ProfitControl.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/driving/Drivetrain.h"
 
@@ -177,6 +178,7 @@ void CarTriggers::EnterFreeDrive(engine::Collider& other) {
         return;
     }
     if (EnterWorldPartTrigger(trigger)) return;
+    if (EnterEconomyTrigger(trigger)) return;
     NotBuiltYet("the free-drive trigger \"" + name + "\" (tag \"" + trigger.tag() + "\")");
 }
 
@@ -310,7 +312,31 @@ void CarTriggers::ExitByPlayer(engine::SceneObject& trigger) {
         else if (name == "onParking" && V::sceneControl) {
             V::sceneControl->ShowHideCityParts(true);
             V::sceneControl->SetScenePart(&V::sceneControl->cityScenePartSettings);
-        } else if (name == "BuyHome" || name == "action1" || name == "Fuel" || name == "CarSell")
+        } else if (name == "BuyHome") {
+            if (V::freeDriveControl) V::freeDriveControl->HideActionButton();
+        } else if (name == "action1" || name == "Fuel" || name == "CarSell")
             NotBuiltYet("leaving the free-drive trigger \"" + name + "\"");
     }
+}
+
+// The home's and the businesses' purchase triggers and the businesses' collect points.
+bool CarTriggers::EnterEconomyTrigger(engine::SceneObject& trigger) {
+    const std::string& name = trigger.name();
+    FreeDriveControl* fdc = V::freeDriveControl.get();
+    if (name == "BuyHome") {
+        if (fdc) fdc->ShowActionButton(FreeDriveControl::kBuyHome, "Buy Home!\n$" + std::to_string(V::homePrice));
+        return true;
+    }
+    const std::string buy = "BuyFastFoodBuilding";
+    if (name.size() == buy.size() + 1 && name.compare(0, buy.size(), buy) == 0) {
+        const int code = FreeDriveControl::BusinessCode(name.back() - '0');
+        if (fdc && code >= 0)
+            fdc->ShowActionButton(code, "Buy&Get Profit!\n$" + std::to_string(int(V::FastFoodBuildingPrice)));
+        return code >= 0;
+    }
+    if (name == "ColProfit") {
+        if (ProfitControl* business = ProfitControl::Of(trigger)) business->OnMoneyCollect();
+        return true;
+    }
+    return false;
 }

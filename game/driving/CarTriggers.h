@@ -72,4 +72,5 @@ private:
     void NotBuiltYet(const std::string& operation) const;
     bool EnterWorldPartTrigger(engine::SceneObject& trigger);
     void EnterLaneIndex(engine::SceneObject& trigger);
+    bool EnterEconomyTrigger(engine::SceneObject& trigger);
 };

@@ -19,6 +19,7 @@ void MenuLevelParent::LevelFields(engine::FieldVisitor& f) {
     f("SelectorParent", SelectorParent);
     f("IndicatorsParent", IndicatorsParent);
     f("ActionButton", ActionButton);
+    f("ActionButtonText", ActionButtonText);
     f("RewardVideoButton", RewardVideoButton);
     f("ReverseSign", ReverseSign);
     f("levelFailShowItems", levelFailShowItems);

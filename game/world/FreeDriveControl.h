@@ -106,6 +106,22 @@ public:
     void OnLowMemory();
     void CancelInvite();
 
+    // ---- action button, home and businesses
+    // `ActionButtonCode` values kept in actionIndex while the button shows.
+    static constexpr int kBuyHome = 0, kLift = 1, kGetMoney = 4, kGetFuel = 7;
+    static constexpr float kActionButtonShows = 7.f;  // s
+    int actionIndex = -1;
+    void ShowActionButton(int index, const std::string& text);
+    void HideActionButton();
+    void OnActionButtonPressed();
+    void BuyHome();
+    void BuyFastFoodBuilding(int id);
+    void ShowGetFuelMenu();
+    void ShowBigMap();
+    void HideBigMap();
+    // The action code of business `id` (1..4): 2, 3, 8, 9; -1 for another id.
+    static int BusinessCode(int id);
+
     // ---- day, night and tunnels
     void DayNightCheck();
     void MakeDay();

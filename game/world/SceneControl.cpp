@@ -1,4 +1,5 @@
 #include "game/world/SceneControl.h"
+#include "game/world/ProfitControl.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
@@ -109,6 +110,14 @@ void SceneControl::Fields(engine::FieldVisitor& f) {
     f("water", water);
     f("lowWater", lowWater);
     f("highWater", highWater);
+    f("homeParts", homeParts);
+    f("GarageDoorHome", GarageDoorHome);
+    f("HomeBuyTrigger", HomeBuyTrigger);
+    f("Dog", Dog);
+    f("profitControl1", profitControl1);
+    f("profitControl2", profitControl2);
+    f("profitControl3", profitControl3);
+    f("profitControl4", profitControl4);
 }
 
 void SceneControl::Awake() {
@@ -125,6 +134,8 @@ void SceneControl::Start() {
         InvokeRepeating("PlayAudio", 1.f, 7.f, [this] { PlayAudio(); });
         InvokeRepeating("SetBirdsPosition", 1.f, 20.f, [this] { SetBirdsPosition(); });
         Invoke("LoadFirstEnvironment", 0.1f, [this] { LoadFirstEnvironment(); });
+        RecordHomeDoors();
+        Invoke("RestoreOwnership", 0.1f, [this] { RestoreOwnership(); });
         Invoke("EnableDisableFinishItems", 0.1f, [this] { EnableDisableFinishItems(V::CurrentEnvironment, 0); });
     } else if (V::isMainMenu) {
         InvokeRepeating("playAudioMainMenu", 3.f, 10.f, [this] { playAudioMainMenu(); });

@@ -24,6 +24,7 @@ class Renderer;
 class Skybox;
 class Camera;
 } // namespace engine
+class ProfitControl;
 
 class SceneControl : public engine::Behaviour {
 public:
@@ -45,6 +46,13 @@ public:
         engine::Color directionLightColor{0, 0, 0, 1};  // opaque black keeps the current one
         float directionLightIntensity = 0;              // 0 keeps the current one
         bool nightMode = false;
+        void Fields(engine::FieldVisitor& f);
+    };
+
+    // A door of the home: its local pose before and after the home is bought.
+    struct HomeParts {
+        engine::Ref<engine::SceneObject> Door;
+        engine::Vec3 initPos{0}, afterPos{0}, initRot{0}, afterRot{0};
         void Fields(engine::FieldVisitor& f);
     };
 
@@ -105,6 +113,11 @@ public:
     engine::Ref<engine::Renderer> water;
     std::shared_ptr<engine::Material> lowWater, highWater;
 
+    // ---- the home and the businesses
+    std::vector<HomeParts> homeParts;
+    engine::Ref<engine::SceneObject> GarageDoorHome, HomeBuyTrigger, Dog;
+    engine::Ref<ProfitControl> profitControl1, profitControl2, profitControl3, profitControl4;
+
     void Fields(engine::FieldVisitor& f) override;
     void Awake() override;
     void Start() override;
@@ -162,6 +175,16 @@ public:
     void LoadFun();
     void LoadFirstEnvironment();
     void EnableDisableFinishItems(int envirionmnet, int distance);
+
+    // ---- the home and the businesses
+    void HomeBuy(bool isBought);
+    void BuyFastFood(int id, bool isBought);
+    ProfitControl* Business(int id) const;
+    void RegisterBusiness(ProfitControl& business);
+    // The doors' rest poses, taken at the start of free drive.
+    void RecordHomeDoors();
+    // Ownership of the home and the businesses restored from the preference store.
+    void RestoreOwnership();
 
     // A part that stays away this long (real seconds) ends the wait steps.
     static constexpr float kPartWaitLimit = 30.f;

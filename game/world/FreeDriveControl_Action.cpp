@@ -1,0 +1,132 @@
+// The free-drive action button: what it offers where the player is, what pressing
+// it does, and the purchases of the home and the four businesses.
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/EventDelegate.h"
+#include "engine/ui/Label.h"
+#include "game/core/MainController.h"
+#include "game/core/MenuLevelParent.h"
+#include "game/core/PlayerDatas.h"
+#include "game/core/V.h"
+#include "game/levels/LevelScript.h"
+#include "game/levels/SceneMenu.h"
+#include "game/world/FreeDriveControl.h"
+#include "game/world/ProfitControl.h"
+#include "game/world/SceneControl.h"
+
+namespace {
+
+void Message(const std::string& text, int seconds) {
+    if (V::mainController) V::mainController->SetMessage(text, seconds);
+}
+
+} // namespace
+
+int FreeDriveControl::BusinessCode(int id) {
+    switch (id) {
+    case 1: return 2;
+    case 2: return 3;
+    case 3: return 8;
+    case 4: return 9;
+    default: return -1;
+    }
+}
+
+void FreeDriveControl::ShowActionButton(int index, const std::string& text) {
+    MenuLevelParent* root = V::menuLelveParent.get();
+    if (root && root->ActionButton) root->ActionButton->SetActive(true);
+    if (root && root->ActionButtonText) root->ActionButtonText->SetText(text);
+    actionIndex = index;
+    Invoke("HideActionButton", kActionButtonShows, [this] { HideActionButton(); });
+    if (index == kGetMoney) {
+        // The money window opens at once; the button itself is never seen.
+        if (levelScript) levelScript->CleanScreen();
+        ShowMenu(int(SceneMenu::Money));
+        HideActionButton();
+    }
+}
+
+void FreeDriveControl::HideActionButton() {
+    CancelInvoke("HideActionButton");
+    actionIndex = -1;
+    MenuLevelParent* root = V::menuLelveParent.get();
+    if (!root || !root->ActionButton) return;
+    root->ActionButton->SetActive(false);
+    if (root->ActionButtonText) root->ActionButtonText->SetText("");
+}
+
+void FreeDriveControl::OnActionButtonPressed() {
+    switch (actionIndex) {
+    case kBuyHome: BuyHome(); break;
+    case 2: BuyFastFoodBuilding(1); break;
+    case 3: BuyFastFoodBuilding(2); break;
+    case 8: BuyFastFoodBuilding(3); break;
+    case 9: BuyFastFoodBuilding(4); break;
+    case kGetFuel: ShowGetFuelMenu(); break;
+    case kLift: engine::Log::Info("action button: car lifts are not in this world"); break;
+    default: break;
+    }
+}
+
+void FreeDriveControl::BuyHome() {
+    // Owned already: a second tap before the button hid buys nothing.
+    if (V::homeOpen) {
+        HideActionButton();
+        return;
+    }
+    if (V::money < float(V::homePrice)) {
+        Message("Not enough money :(", 4);
+        ShowActionButton(kGetMoney, "Get Money!");
+        return;
+    }
+    V::homeOpen = true;
+    engine::Prefs::SetInt("homeOpen", 1);
+    Message("You have a house :)", 4);
+    HideActionButton();
+    PlayerDatas::UpdateMoney(-float(V::homePrice));
+    if (V::sceneControl) V::sceneControl->HomeBuy(true);
+}
+
+void FreeDriveControl::BuyFastFoodBuilding(int id) {
+    if (BusinessCode(id) < 0) return;
+    if (ProfitControl::Owned(id)) {
+        HideActionButton();
+        return;
+    }
+    if (V::money < V::FastFoodBuildingPrice) {
+        Message("Not enough money :(", 4);
+        ShowActionButton(kGetMoney, "Get Money");
+        return;
+    }
+    engine::Prefs::SetInt(ProfitControl::OwnedKey(id), 1);
+    Message("You have a business :)", 4);
+    HideActionButton();
+    PlayerDatas::UpdateMoney(-V::FastFoodBuildingPrice);
+    if (V::sceneControl) V::sceneControl->BuyFastFood(id, true);
+}
+
+void FreeDriveControl::ShowGetFuelMenu() {
+    if (levelScript) levelScript->CleanScreen();
+    ShowMenu(int(SceneMenu::GetFuel));
+    engine::Log::Info("get-fuel window opened (its offers are not in this game yet)");
+}
+
+void FreeDriveControl::ShowBigMap() {
+    ShowMenu(int(SceneMenu::BigMap));
+    if (levelScript) levelScript->CleanScreen();
+    // The game and its sound go on behind the map.
+    engine::Time::SetTimeScale(1);
+    engine::AudioListener::SetVolume(V::volume);
+    engine::Log::Info("big map opened (the map camera is not in this game yet)");
+}
+
+void FreeDriveControl::HideBigMap() {
+    if (levelScript) levelScript->Resume();
+}
+
+UI_REGISTER_METHOD(FreeDriveControl, OnActionButtonPressed);
+UI_REGISTER_METHOD(FreeDriveControl, ShowBigMap);
+UI_REGISTER_METHOD(FreeDriveControl, HideBigMap);

@@ -1,0 +1,77 @@
+// What owning the home and the businesses changes in the world: the home's doors,
+// garage door, buy trigger and dog, and the four business buildings, restored from
+// the preference store shortly after free drive starts.
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/FieldVisitor.h"
+#include "game/core/V.h"
+#include "game/world/ProfitControl.h"
+#include "game/world/SceneControl.h"
+
+void SceneControl::HomeParts::Fields(engine::FieldVisitor& f) {
+    f("Door", Door);
+    f("initPos", initPos);
+    f("afterPos", afterPos);
+    f("initRot", initRot);
+    f("afterRot", afterRot);
+}
+
+void SceneControl::RecordHomeDoors() {
+    for (auto& part : homeParts) {
+        if (!part.Door) continue;
+        part.initPos = part.Door->transform().localPosition();
+        part.initRot = part.Door->transform().localEulerAngles();
+    }
+}
+
+void SceneControl::HomeBuy(bool isBought) {
+    const engine::Vec3 zero{0};
+    for (auto& part : homeParts) {
+        // A home part whose door is missing is skipped either way.
+        if (!part.Door) continue;
+        engine::Transform& t = part.Door->transform();
+        if (isBought) {
+            if (part.afterPos != zero) t.SetLocalPosition(part.afterPos);
+            if (part.afterRot != zero) t.SetLocalEulerAngles(part.afterRot);
+        } else {
+            t.SetLocalPosition(part.initPos);
+            t.SetLocalEulerAngles(part.initRot);
+        }
+    }
+    if (GarageDoorHome) GarageDoorHome->SetActive(!isBought);
+    if (HomeBuyTrigger) HomeBuyTrigger->SetActive(!isBought);
+    if (Dog) Dog->SetActive(isBought);
+}
+
+ProfitControl* SceneControl::Business(int id) const {
+    switch (id) {
+    case 1: return profitControl1.get();
+    case 2: return profitControl2.get();
+    case 3: return profitControl3.get();
+    case 4: return profitControl4.get();
+    default: return nullptr;
+    }
+}
+
+void SceneControl::RegisterBusiness(ProfitControl& business) {
+    switch (business.idOfBuilding) {
+    case 1: profitControl1 = &business; break;
+    case 2: profitControl2 = &business; break;
+    case 3: profitControl3 = &business; break;
+    case 4: profitControl4 = &business; break;
+    default: break;
+    }
+}
+
+void SceneControl::BuyFastFood(int id, bool isBought) {
+    ProfitControl* business = Business(id);
+    if (!business) return;
+    business->ShowOwned(isBought);
+    if (isBought) business->StartEarnMoney();
+}
+
+void SceneControl::RestoreOwnership() {
+    HomeBuy(V::homeOpen);
+    for (int id = 1; id <= 4; ++id)
+        if (ProfitControl* business = Business(id)) business->ShowOwned(ProfitControl::Owned(id));
+}
