@@ -15,6 +15,7 @@
 #include "game/driving/DriftHelper.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/MobileCarController.h"
+#include "game/driving/Wheel.h"
 
 namespace {
 
@@ -112,6 +113,35 @@ TEST(DriftMode, AidLeavesNoDragNorCounterSteerSlowOrWithDriftOff) {
         EXPECT_FLOAT_EQ(body.angularDrag(), 0);
         if (touch) {
             EXPECT_FLOAT_EQ(touch->steering3, 0);
+        }
+    }
+}
+
+TEST(DriftMode, AidCounterSteersASlideUnlessThePlayerSteers) {
+    for (bool playerSteers : {false, true}) {
+        SCOPED_TRACE(playerSteers ? "player steers" : "hands off");
+        testsupport::TestEngine eng(0.02f);
+        engine::SceneObject& car = SpawnPlayersCar(13);
+        car.GetComponent<CarDatas>()->SetDriftMode(true);
+        V::driftMode = true;
+        eng->Step(1);
+        auto* touch = car.GetComponent<MobileCarController>();
+        ASSERT_TRUE(touch);
+        touch->steeringChangingByPlayer = playerSteers;
+        auto& axles = *car.GetComponent<Axles>();
+        auto& body = *car.GetComponent<engine::Rigidbody>();
+        // Sliding at 15 m/s, 30 degrees to the right of the nose, the rear wheels sliding.
+        axles.rearAxle.leftWheel->wheelSliping = true;
+        axles.rearAxle.rightWheel->wheelSliping = true;
+        body.SetVelocity({15 * 0.5f, 0, 15 * 0.8660254f});
+        body.SetAngularVelocity({0, 0, 0});
+        eng->Step(1);
+        // Aim: halfway between 10 m along the velocity and 10 m ahead, about (2.5, 9.4)
+        // in the car: atan2 = 14.9 degrees, / 40 = 0.37.
+        if (playerSteers) {
+            EXPECT_FLOAT_EQ(touch->steering3, 0);
+        } else {
+            EXPECT_NEAR(touch->steering3, 0.37f, 0.03f);
         }
     }
 }
