@@ -2,16 +2,20 @@
 // back afterwards (the front grip included), and the drift aid idling where it must.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "TestEngine.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Scenes.h"
+#include "engine/ui/Label.h"
 #include "game/cars/CarDatas.h"
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
 #include "game/driving/Axles.h"
+#include "game/driving/CarTempSettings.h"
 #include "game/driving/DriftHelper.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/MobileCarController.h"
@@ -144,4 +148,52 @@ TEST(DriftMode, AidCounterSteersASlideUnlessThePlayerSteers) {
             EXPECT_NEAR(touch->steering3, 0.37f, 0.03f);
         }
     }
+}
+
+TEST(DriftMode, DeveloperPanelTunesTheCarFromItsLabels) {
+    testsupport::TestEngine eng;
+    engine::SceneObject& car = SpawnPlayersCar(13);
+    auto* panel = engine::CreateObject("panel")->AddComponent<CarTempSettings>();
+    auto label = [](const char* name) { return engine::CreateObject(name)->AddComponent<ui::Label>(); };
+    panel->FFlabel = label("FF");
+    panel->FSlabel = label("FS");
+    panel->RFlabel = label("RF");
+    panel->RSlabel = label("RS");
+    panel->stearingAngle = label("steer");
+    auto& axles = *car.GetComponent<Axles>();
+
+    panel->FFlabel->SetText("1.4");
+    panel->OnFrontForwardChange();
+    EXPECT_FLOAT_EQ(axles.frontAxle.forwardGripFactor, 1.4f);
+    EXPECT_FLOAT_EQ(axles.frontAxle.leftWheel->forwardGripFactor, 1.4f) << "pushed to the wheels";
+    auto* helper = car.GetComponent<DriftHelper>();
+    ASSERT_TRUE(helper) << "the aid comes with the panel";
+
+    struct Case {
+        ui::Label* label;
+        void (CarTempSettings::*handler)();
+        const char* text;
+        std::function<float()> read;
+        float expected;
+    } cases[] = {
+        {panel->FSlabel.get(), &CarTempSettings::OnFrontSideChange, "1.7", [&] { return axles.frontAxle.sidewaysGripFactor; }, 1.7f},
+        {panel->FSlabel.get(), &CarTempSettings::OnFrontSideChange, "2500", [&] { return helper->torqueAdd.y; }, 2500},
+        {panel->RFlabel.get(), &CarTempSettings::OnRearForwardChange, "0.9", [&] { return axles.rearAxle.forwardGripFactor; }, 0.9f},
+        {panel->RFlabel.get(), &CarTempSettings::OnRearForwardChange, "1500", [&] { return helper->helerKoff; }, 1.5f},
+        {panel->RSlabel.get(), &CarTempSettings::OnRearSideChange, "1.2", [&] { return axles.rearAxle.sidewaysGripFactor; }, 1.2f},
+        {panel->stearingAngle.get(), &CarTempSettings::OnStearingAngleChange, "40", [&] { return axles.frontAxle.maxSteeringAngle; }, 40},
+        {panel->stearingAngle.get(), &CarTempSettings::OnStearingAngleChange, "forty", [&] { return axles.frontAxle.maxSteeringAngle; }, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        c.label->SetText(c.text);
+        (panel->*c.handler)();
+        EXPECT_FLOAT_EQ(c.read(), c.expected);
+    }
+    EXPECT_FLOAT_EQ(axles.frontAxle.sidewaysGripFactor, 1.7f) << "a helper value leaves the grip";
+
+    panel->FFlabel->SetText("1.1");
+    panel->OnFrontForwardChange();
+    eng->Step(1);
+    EXPECT_FALSE(car.GetComponent<DriftHelper>()) << "1.1 removes the aid";
 }
