@@ -29,7 +29,9 @@
 #include "game/levels/LevelScript.h"
 #include "game/online/MultiPlayer.h"
 #include "game/online/MultiPlayerPosControl.h"
+#include "game/person/DriverController.h"
 #include "game/person/PersonCameraControll.h"
+#include "game/person/PersonIk.h"
 
 ENGINE_REGISTER_COMPONENT(CarOutInControl);
 
@@ -232,6 +234,19 @@ void EnableColliders(engine::SceneObject& person, bool on) {
 
 } // namespace
 
+void CarOutInControl::SeatPerson(engine::SceneObject& person, engine::SceneObject& car, bool driver) {
+    if (auto* pik = person.GetComponent<PersonIk>()) pik->IKPositionWeight = 1;
+    if (auto* dc = car.GetComponent<DriverController>()) {
+        dc->DriverPerson = &person;
+        if (driver) dc->PreSetDriverPerson(&person);
+        else dc->PreSetPassangerPerson(&person);
+    } else {
+        // A car without seat poses carries the person at its origin.
+        person.transform().SetParent(&car.transform(), false);
+        person.transform().SetLocalPosition(engine::Vec3(0));
+    }
+}
+
 void CarOutInControl::InCar(engine::SceneObject* Person, engine::SceneObject* car) {
     if (!Person || !checkCarForEnter(car)) return;
     auto* cd = car->GetComponent<CarDatas>();
@@ -252,9 +267,7 @@ void CarOutInControl::InCar(engine::SceneObject* Person, engine::SceneObject* ca
     ChangeCar(*car);
     InCarMenuSet(*car);
     ResetNewCarEntered(*car);
-    // The person sits at the car's origin until the seat pose places it.
-    Person->transform().SetParent(&car->transform(), false);
-    Person->transform().SetLocalPosition(engine::Vec3(0));
+    SeatPerson(*Person, *car, true);
     PointCameraIntoCar(*car, false);
     if (V::isMultiFree) {
         cd->current_tar_index = V::CurrentIndexArrayPositionCar;
@@ -301,8 +314,7 @@ void CarOutInControl::InCarPassanger(engine::SceneObject* Person, engine::SceneO
     if (V::carCameras) V::carCameras->target = &car->transform();
     InCarMenuPassangerSet();
     ResetNewCarEntered(*car);
-    Person->transform().SetParent(&car->transform(), false);
-    Person->transform().SetLocalPosition(engine::Vec3(0));
+    SeatPerson(*Person, *car, false);
     PointCameraIntoCar(*car, true);
     if (V::isMultiFree) {
         cd->CarLocked = false;
@@ -371,6 +383,7 @@ void CarOutInControl::OutCar(engine::SceneObject* person, engine::SceneObject* c
     person->transform().SetParent(nullptr, true);
     person->transform().SetPosition(engine::Vec3(exit.x, height, exit.z));
     person->transform().SetEulerAngles(engine::Vec3(0));
+    if (auto* pik = person->GetComponent<PersonIk>()) pik->IKPositionWeight = 0;
     if (pcc) pcc->target = &person->transform();
     EnableColliders(*person, true);
 

@@ -63,5 +63,6 @@ private:
     bool CheckSeat(engine::SceneObject* car, bool driverSeat);
     void Lock(engine::SceneObject* car, bool locked);
     void GiveUpCar(engine::SceneObject& car);
+    void SeatPerson(engine::SceneObject& person, engine::SceneObject& car, bool driver);
     void PointCameraIntoCar(engine::SceneObject& car, bool passenger);
 };
