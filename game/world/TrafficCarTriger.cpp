@@ -1,0 +1,204 @@
+#include "game/world/TrafficCarTriger.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Random.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/FieldVisitor.h"
+#include "game/cars/CarDatas.h"
+#include "game/core/PlayerDatas.h"
+#include "game/core/V.h"
+#include "game/driving/Drivetrain.h"
+#include "game/levels/MouseCarController.h"
+#include "game/levels/TargetControll.h"
+#include "game/world/TraffiCarDataBody.h"
+#include "game/world/TriggerScriptTrafficCar.h"
+
+ENGINE_REGISTER_COMPONENT(TrafficCarTriger);
+
+namespace {
+
+constexpr float kMarkerHeight = 100.f;
+
+engine::Random& Rng() { return engine::Engine::Current().random(); }
+
+// Point `i` of `lane` (clamped into it); a junction marker takes the height of `heightFrom`.
+engine::Vec3 RoadPoint(const std::vector<engine::Vec3>& lane, int i, int heightFrom) {
+    const int n = int(lane.size());
+    engine::Vec3 p = lane[size_t(std::clamp(i, 0, n - 1))];
+    if (std::abs(p.y) >= kMarkerHeight) p.y = lane[size_t(std::clamp(heightFrom, 0, n - 1))].y;
+    return p;
+}
+
+} // namespace
+
+void TrafficCarTriger::Fields(engine::FieldVisitor& f) {
+    f("mcc", mcc);
+    f("rb", rb);
+    f("carDatas", carDatas);
+    f("dr", dr);
+    f("triggerScriptTrafficCar", triggerScriptTrafficCar);
+    f("trafficCarDataBody", trafficCarDataBody);
+    f("targetControll", targetControll);
+    f("JustENtered", JustENtered);
+    f("HornPlayed", HornPlayed);
+    f("enabledCar", enabledCar);
+}
+
+void TrafficCarTriger::Awake() {
+    mcc = GetComponent<MouseCarController>();
+    rb = GetComponent<engine::Rigidbody>();
+    carDatas = GetComponent<CarDatas>();
+    dr = GetComponent<Drivetrain>();
+}
+
+void TrafficCarTriger::StartCheckingDistance() {
+    CancelInvoke("CheckDistacneWithCar");
+    InvokeRepeating("CheckDistacneWithCar", 1.f, 1.f, [this] { CheckDistacneWithCar(); });
+}
+
+void TrafficCarTriger::CheckDistacneWithCar() {
+    // The player is the walking or seated person; before a person exists, the player's car.
+    engine::SceneObject* player = V::driverPerson ? V::driverPerson.get() : V::car.get();
+    if (!player) return;
+    if (glm::length(transform().position() - player->transform().position()) > kRecycleDistance) ResetCar();
+}
+
+void TrafficCarTriger::ResetCar() {
+    const int a = Rng().Range(17, 19);
+    const int player = V::CurrentIndexArrayPositionCar;
+    int index = player + a * V::DirectionCar;
+    int row;
+    if (V::CloserMountain) {
+        if (player < 21 || player > 179) return;
+        row = Rng().Range(8, 11);
+    } else {
+        if (player < 21 || player > 1119) return;
+        row = PlayerDatas::GetRandomRow(index);
+        index = PlayerDatas::getEqualTargetIndex(index, row);
+        if (row == 0) return;
+        if (row >= int(V::rowTrafficArrays.size())) return;
+        if (index < 10 || index > int(V::rowTrafficArrays[size_t(row)].size()) - 30) return;
+    }
+    SetCarNewRow(row, index);
+}
+
+bool TrafficCarTriger::SetCarNewRow(int row, int index) {
+    if (row < 0 || row >= int(V::rowTrafficArrays.size())) return false;
+    const auto& lane = V::rowTrafficArrays[size_t(row)];
+    const int direction = PlayerDatas::GetRoadDirection(row);
+    if (index < 1 || index > int(lane.size()) - 2) return false;
+    const engine::Vec3 at = lane[size_t(index)] + engine::Vec3(0, 1.3f, 0);
+    auto hits = engine::Physics::OverlapBox(at, {0.4f, 0.4f, 4.f}, engine::Quat(1, 0, 0, 0), engine::Physics::AllLayers,
+                                            engine::QueryTriggers::Ignore);
+    std::erase_if(hits, [this](engine::Collider* c) {
+        const engine::Rigidbody* body = c->attachedRigidbody();
+        return body && &body->gameObject() == &gameObject();
+    });
+    if (!hits.empty()) {
+        engine::Log::Debug("will return");
+        return false;
+    }
+    OnEndReached2(row, index, direction);
+    return true;
+}
+
+void TrafficCarTriger::OnEndReached2(int row, int indexPos, int sign) {
+    ChangeRow(row);
+    const auto& lane = V::rowTrafficArrays[size_t(row)];
+    const engine::Vec3 lift{0, 1.1f, 0};
+    const engine::Vec3 at = RoadPoint(lane, indexPos, indexPos + 1) + lift;
+    const engine::Vec3 look = RoadPoint(lane, indexPos + sign, indexPos + 2 * sign) + lift;
+    transform().SetPosition(at);
+    transform().LookAt(look);
+    if (mcc) {
+        mcc->current_tar_index = std::clamp(indexPos + sign, 0, int(lane.size()) - 1);
+        mcc->StopCar = false;
+        mcc->sign = sign;
+        mcc->TargetSpeed = float(Rng().Range(15, 44));
+        mcc->timer = 0;
+    }
+    if (auto* front = triggerScriptTrafficCar.get()) {
+        if (front->mcc) front->mcc->StopCar = false;
+        front->Clear();
+    }
+    if (rb) rb->SetVelocity({0, 0, 0});
+    // A new colour; the body itself stays (the ten traffic bodies are not content yet).
+    if (trafficCarDataBody) trafficCarDataBody->ChangeColor();
+    engine::Collider* mine = carDatas ? carDatas->collider.get() : nullptr;
+    if (mine)
+        for (auto& online : V::carsOnlineNow) {
+            auto* theirs = online ? online->GetComponent<CarDatas>() : nullptr;
+            if (theirs && theirs->collider) engine::Physics::IgnoreCollision(*mine, *theirs->collider);
+        }
+    if (rb) rb->SetAngularVelocity({0, 0, 0});
+}
+
+void TrafficCarTriger::ChangeRow(int row) {
+    if (!mcc || row < 0 || row >= int(V::rowTrafficArrays.size())) return;
+    mcc->row = row;
+    mcc->CurrentWay = row;
+    mcc->targets = V::rowTrafficArrays[size_t(row)];
+}
+
+void TrafficCarTriger::ChangeTarget(int target, int CurrentCarIndex) {
+    if (!mcc || !targetControll || target < 0 || target >= int(targetControll->targets1V3.size())) return;
+    const auto& route = targetControll->targets1V3[size_t(target)];
+    if (CurrentCarIndex < 0 || CurrentCarIndex >= int(route.size())) return;
+    mcc->targets = route;
+    mcc->CurrentWay = target;
+    mcc->current_tar_index = CurrentCarIndex;
+}
+
+void TrafficCarTriger::DisabelCar() {
+    gameObject().SetActive(false);
+    enabledCar = false;
+}
+
+void TrafficCarTriger::EnableCar() {
+    gameObject().SetActive(true);
+    enabledCar = true;
+}
+
+void TrafficCarTriger::ResetJustEntered() {
+    JustENtered = false;
+    if (mcc) mcc->WillTurn = false;
+}
+
+void TrafficCarTriger::PlayHorn() {
+    if (!V::trafficAudioHorn || HornPlayed) return;
+    engine::SceneObject& horn = *V::trafficAudioHorn;
+    horn.transform().SetParent(&transform(), false);
+    horn.transform().SetLocalPosition({0, 0, 0});
+    if (auto* source = horn.GetComponent<engine::AudioSource>(); source && !source->isPlaying()) source->Play();
+    HornPlayed = true;
+    Invoke("ResetHornPlayed", 10.f, [this] { ResetHornPlayed(); });
+}
+
+void TrafficCarTriger::ResetHornPlayed() {
+    CancelInvoke("ResetHornPlayed");
+    HornPlayed = false;
+}
+
+void TrafficCarTriger::SlowDown() {
+    if (mcc) mcc->TargetSpeed = 5;
+}
+
+void TrafficCarTriger::Accelerate() {
+    if (mcc) mcc->TargetSpeed = float(Rng().Range(20, 39));
+}
+
+void TrafficCarTriger::OnCollisionEnter(const engine::Collision& c) {
+    const engine::SceneObject* other = c.rigidbody ? &c.rigidbody->gameObject() : c.gameObject;
+    if (!other) return;
+    if (other->CompareTag("Car") && !other->CompareTag("ped")) PlayHorn();
+    if (V::isFreeDriveMode && other->name() == "Toll parent") ResetCar();
+}
