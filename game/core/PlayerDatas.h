@@ -97,6 +97,17 @@ public:
     // The lane `row` of V::rowTrafficArrays; null when lanes were never published or
     // the row is absent, logged once per caller (the caller keeps `warned`).
     static const std::vector<engine::Vec3>* LaneRow(int row, bool& warned);
+
+    // ---- Traffic cars (game/world)
+    // A traffic car at `pos` with its front trigger and body `i` (1..10); null when
+    // the "traffic" resource is missing.
+    static engine::SceneObject* LoadTrafficCar(int i, const engine::Vec3& pos);
+    // Mounts body `i` (clamped to 1..10) and moves and scales the four wheels by the body table.
+    static void SetBodyAndWheelCar(engine::SceneObject& car, int i, bool WaypointCar);
+    static void SetWheelScaleTrafficCar(engine::SceneObject& car, float s);
+    // Replaces the mounted body; unused assets are unloaded once every 21 removals.
+    static void RemoveOldBodyAndSet(engine::SceneObject& car, int i, bool WaypointCar);
+    static inline int countToUnload = 0;
     // The zone probe's report of a trigger the player stands in ("onMainCity", ...).
     static void TriggerCheckName(const std::string& environment);
 

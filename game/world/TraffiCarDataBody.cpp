@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Random.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -17,6 +18,12 @@ void TraffiCarDataBody::Fields(engine::FieldVisitor& f) {
 }
 
 void TraffiCarDataBody::Start() {
+    if (!body)
+        for (engine::Transform* child : transform().children())
+            if (child->gameObject().GetComponent<engine::MeshRenderer>()) {
+                body = &child->gameObject();
+                break;
+            }
     if (!body) return;
     auto* renderer = body->GetComponent<engine::MeshRenderer>();
     if (!bodyMat && renderer) bodyMat = renderer->sharedMaterial();

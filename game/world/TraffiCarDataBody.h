@@ -17,7 +17,7 @@ class TraffiCarDataBody : public engine::Behaviour {
 public:
     std::vector<engine::Color> Colors;
     std::shared_ptr<engine::Material> bodyMat;
-    engine::Ref<engine::SceneObject> body;  // the body's mesh object
+    engine::Ref<engine::SceneObject> body;  // the body's mesh object (by default its first child with a renderer)
 
     void Fields(engine::FieldVisitor& f) override;
     void Start() override;

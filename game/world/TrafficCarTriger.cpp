@@ -131,8 +131,11 @@ void TrafficCarTriger::OnEndReached2(int row, int indexPos, int sign) {
         front->Clear();
     }
     if (rb) rb->SetVelocity({0, 0, 0});
-    // A new colour; the body itself stays (the ten traffic bodies are not content yet).
-    if (trafficCarDataBody) trafficCarDataBody->ChangeColor();
+    if (V::isFreeDriveMode) {
+        if (trafficCarDataBody) trafficCarDataBody->ChangeColor();
+    } else {
+        PlayerDatas::RemoveOldBodyAndSet(gameObject(), Rng().Range(1, 9), false);
+    }
     engine::Collider* mine = carDatas ? carDatas->collider.get() : nullptr;
     if (mine)
         for (auto& online : V::carsOnlineNow) {

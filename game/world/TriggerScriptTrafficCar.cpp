@@ -45,6 +45,8 @@ void TriggerScriptTrafficCar::Start() {
 }
 
 bool TriggerScriptTrafficCar::Relevant(const engine::Collider& c) {
+    // Another car's front trigger box is not something in the way.
+    if (c.isTrigger()) return false;
     return RelevantTag(c.gameObject()) || RelevantTag(*CarObject(c));
 }
 

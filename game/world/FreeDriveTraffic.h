@@ -1,0 +1,41 @@
+#pragma once
+// The free-drive traffic spawner: one car per second up to the stored "CarQuantity",
+// each on a random lane 10 to 13 points (more with NewRowCount) ahead of the player,
+// re-created when the player changes the density slider. Offline only, and only on
+// devices with more than 1100 MB.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec.h"
+
+namespace engine {
+class SceneObject;
+} // namespace engine
+namespace ui {
+class Slider;
+} // namespace ui
+
+class FreeDriveTraffic : public engine::Behaviour {
+public:
+    static constexpr int kMinMemoryMB = 1100;
+
+    std::vector<engine::Ref<engine::SceneObject>> trafficCars;
+    engine::Ref<ui::Slider> TraffiCarDensity;
+    int MaxAllowedCars = 20;
+    int i = 0;
+    int NewRowCount = 0;
+
+    void Fields(engine::FieldVisitor& f) override;
+    void Awake() override;
+    void Start() override;
+
+    void CreatTrafficCars();
+    void CreateOneTraffic();
+    engine::SceneObject* CreateTrafficCar(int i, int initPosIndex, float TargetSpeed);
+    void EnableAllCars(bool enable);
+    void CheckBarChange();
+    void CreatHornAudio();
+    // The stored count as the slider shows it.
+    float SliderValue() const;
+};
