@@ -143,9 +143,11 @@ void FreeDriveTraffic::CheckBarChange() {
     CreatTrafficCars();
 }
 
-void FreeDriveTraffic::CreatHornAudio() {
+void FreeDriveTraffic::CreatHornAudio() { CreateSharedHorn(gameObject().scene(), "Traffic horn"); }
+
+void FreeDriveTraffic::CreateSharedHorn(engine::Scene* scene, const std::string& name) {
     if (V::trafficAudioHorn || !V::mainController || !V::mainController->horn) return;
-    engine::SceneObject* horn = engine::Engine::Current().CreateObject("Traffic horn", gameObject().scene());
+    engine::SceneObject* horn = engine::Engine::Current().CreateObject(name, scene);
     auto* source = horn->AddComponent<engine::AudioSource>();
     source->SetClip(V::mainController->horn);
     source->SetLoop(false);

@@ -3,6 +3,7 @@
 // each on a random lane 10 to 13 points (more with NewRowCount) ahead of the player,
 // re-created when the player changes the density slider. Offline only, and only on
 // devices with more than 1100 MB.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -10,6 +11,7 @@
 #include "engine/math/Vec.h"
 
 namespace engine {
+class Scene;
 class SceneObject;
 } // namespace engine
 namespace ui {
@@ -36,6 +38,9 @@ public:
     void EnableAllCars(bool enable);
     void CheckBarChange();
     void CreatHornAudio();
+    // The one horn object all traffic cars share, made once per scene when the scene's
+    // main controller has a horn clip.
+    static void CreateSharedHorn(engine::Scene* scene, const std::string& name);
     // The stored count as the slider shows it.
     float SliderValue() const;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Random.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scenes.h"
 #include "game/core/V.h"
@@ -23,6 +24,8 @@ struct FreeDrive : testgame::GameFixture {
         V::startInHome = home;
         V::isMultiFree = false;
         eng->random().Seed(7);
+        // No traffic unless a test asks for it (it sets "CarQuantity" before Start).
+        engine::Prefs::SetInt("CarQuantity", 0);
     }
     engine::Scene* Start() { return Enter(testgame::kFreeDrive); }
     // Build indices of the loaded world parts.
