@@ -5,6 +5,7 @@
 #include "engine/anim/LimbIk.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/SceneObject.h"
+#include "engine/scene/FieldVisitor.h"
 
 ENGINE_REGISTER_COMPONENT(PersonIk);
 
@@ -22,6 +23,8 @@ engine::Transform* FindDeep(engine::Transform& t, const char* name) {
     return nullptr;
 }
 } // namespace
+
+void PersonIk::Fields(engine::FieldVisitor& f) { f("IKPositionWeight", IKPositionWeight); }
 
 void PersonIk::Awake() { FindBones(); }
 

@@ -32,6 +32,7 @@ public:
     // Bones of each chain: root (shoulder or thigh), middle, end.
     std::array<std::array<T, 3>, kChains> bones;
 
+    void Fields(engine::FieldVisitor& f) override;
     void Awake() override;
     void LateUpdate() override;
     // One solve now, as the frame would do it.

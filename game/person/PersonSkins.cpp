@@ -68,7 +68,9 @@ json PersonSkins::Document(int skin) {
             {"components",
              json::array({{{"type", "CapsuleCollider"},
                            {"fields", {{"center", Vec(0, 0.9f, 0)}, {"radius", 0.3f}, {"height", 1.8f}}}},
-                          {{"type", "PersonIk"}, {"fields", {{"IKPositionWeight", 0}}}}})},
+                          {{"type", "PersonIk"}, {"fields", {{"IKPositionWeight", 0}}}},
+                          {{"type", "NewMoveController"}},
+                          {{"type", "NewMove"}}})},
             {"skinColor", json::array({c.r, c.g, c.b})},
             {"children", json::array({hips})}};
 }

@@ -1,0 +1,124 @@
+// The player's person walking under its camera in free drive.
+#include <gtest/gtest.h>
+
+#include "../world/WorldFixture.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/Prefs.h"
+#include "game/core/MainController.h"
+#include "game/levels/SceneMenu.h"
+#include "game/person/CarOutInControl.h"
+#include "game/person/NewMove.h"
+#include "game/person/NewMoveController.h"
+
+using engine::Vec3;
+
+namespace {
+
+struct Walking : worldtest::FreeDrive {
+    explicit Walking(float frame = 0.02f) : FreeDrive(0) {
+        eng->SetFrameTime(frame);
+        engine::Prefs::SetInt("lastPersonCamIndex", 0);
+        Start();
+        for (int f = 0; f < 600 && V::MenuIndex != int(SceneMenu::Driving); ++f) eng->Step(1);
+        eng->RunFor(0.2f);
+        car = V::car.get();
+        V::carOutInControl->OutCar(V::driverPerson.get(), car);
+        eng->Step(1);
+        person = V::driverPerson.get();
+        move = person->GetComponent<NewMove>();
+        ctrl = person->GetComponent<NewMoveController>();
+    }
+    ~Walking() { V::leftJoyInputX = V::leftJoyInputY = 0; }
+    float HorizontalSpeed() {
+        Vec3 v = person->GetComponent<engine::Rigidbody>()->velocity();
+        return std::sqrt(v.x * v.x + v.z * v.z);
+    }
+    engine::SceneObject* car = nullptr;
+    engine::SceneObject* person = nullptr;
+    NewMove* move = nullptr;
+    NewMoveController* ctrl = nullptr;
+};
+
+} // namespace
+
+TEST(Walking, FullStickStartsAtFourAndRunsAtSixMetresPerSecond) {
+    Walking game;
+    ASSERT_TRUE(game.person && game.move && game.ctrl);
+    ASSERT_TRUE(V::OutOfCar);
+    const Vec3 start = game.person->transform().position();
+    V::leftJoyInputY = 1;
+    // The controller may take the walker's input of the step before: the first speed set counts.
+    float first = 0;
+    for (int f = 0; f < 5 && first < 0.5f; ++f) {
+        game.eng->Step(1);
+        first = game.HorizontalSpeed();
+    }
+    EXPECT_NEAR(first, 4.f, 0.2f) << "forward speed still below 1.2 m/s";
+    game.eng->RunFor(2.f);
+    EXPECT_NEAR(game.HorizontalSpeed(), 6.f, 0.2f);
+    const float walked = glm::length(game.person->transform().position() - start);
+    EXPECT_GT(walked, 10.f);
+    EXPECT_LT(walked, 12.5f);
+    // Stick and keys together are limited to length 1: never faster than 6 m/s.
+    V::leftJoyInputX = 1;
+    game.eng->RunFor(0.2f);
+    EXPECT_LE(game.HorizontalSpeed(), 6.f + 0.05f);
+}
+
+TEST(Walking, CameraPitchStaysInItsLimitsAndWallsPullItIn) {
+    Walking game;
+    ASSERT_TRUE(game.move);
+    struct {
+        int preset;
+        float drag;
+        float pitch;
+    } pitches[] = {{0, -1000, 45}, {0, 1000, -10}, {3, -1000, 60}, {3, 1000, -30}};
+    for (auto& p : pitches) {
+        game.move->ApplyPreset(p.preset);
+        game.move->touchDist = {0, p.drag};
+        game.eng->Step(2);
+        EXPECT_FLOAT_EQ(game.move->InputRotationY, p.pitch) << p.preset << " " << p.drag;
+    }
+    game.move->touchDist = {0, 0};
+    game.move->ApplyPreset(1);
+    game.move->InputRotationY = 0;
+    game.eng->RunFor(1.f);
+    const float global = game.move->CameraDistanceGlobal;
+    ASSERT_FLOAT_EQ(global, 4.f);
+    // A wall 2.5 m behind the person at camera height.
+    for (int layer : {0, NewMove::kIgnoredLayer}) {
+        SCOPED_TRACE(layer);
+        auto* wall = engine::CreateObject("wall");
+        wall->SetLayer(layer);
+        auto* box = wall->AddComponent<engine::BoxCollider>();
+        box->SetSize({6, 6, 0.2f});
+        const Vec3 p = game.person->transform().position();
+        wall->transform().SetPosition(p + Vec3(0, 2, -2.5f));
+        game.eng->Step(2);
+        // The ray runs from 2 m above the person towards the camera: to the wall's face
+        // 2.4 m behind it the slant is 2.4 m times the ray's length over its backward part.
+        const Vec3 toCamera = V::mainController->transform().position() - p;
+        const float slant = 2.4f * glm::length(toCamera) / std::fabs(toCamera.z);
+        if (layer == 0) EXPECT_NEAR(game.move->CameraDistance, slant - 0.4f, 0.05f);
+        else EXPECT_FLOAT_EQ(game.move->CameraDistance, global);
+        engine::Destroy(wall);
+        game.eng->Step(2);
+        EXPECT_FLOAT_EQ(game.move->CameraDistance, global) << "back out once the wall is gone";
+    }
+}
+
+TEST(Walking, PresetsStepWrapAndAreStored) {
+    Walking game;
+    game.ctrl->CurrentCameraPosition = 2;
+    game.ctrl->ChangeCameraPosition();
+    EXPECT_EQ(engine::Prefs::GetInt("lastPersonCamIndex", -1), 3);
+    EXPECT_FLOAT_EQ(game.move->angleMax, 60.f);
+    game.ctrl->ChangeCameraPosition();
+    EXPECT_EQ(game.ctrl->CurrentCameraPosition, 0);
+    EXPECT_EQ(engine::Prefs::GetInt("lastPersonCamIndex", -1), 0);
+    // Lists of different lengths change nothing.
+    game.ctrl->CameraDistanceArray.pop_back();
+    game.ctrl->ChangeCameraPosition();
+    EXPECT_EQ(game.ctrl->CurrentCameraPosition, 0);
+}
