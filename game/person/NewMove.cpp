@@ -16,6 +16,7 @@
 #include "game/core/V.h"
 #include "game/person/NewMoveController.h"
 #include "game/person/PersonCameraControll.h"
+#include "game/person/TouchField.h"
 
 ENGINE_REGISTER_COMPONENT(NewMove);
 
@@ -55,6 +56,7 @@ void NewMove::Start() {
     }
     ApplyPreset(i);
     if (playerController) playerController->CurrentCameraPosition = i;
+    if (V::touchField) V::touchField->UseFixedUpdate = true;
 }
 
 void NewMove::FixedUpdate() {
@@ -64,6 +66,7 @@ void NewMove::FixedUpdate() {
         PlayerOutOfCar = true;
         if (auto* pcc = V::mainController->GetComponent<PersonCameraControll>()) pcc->SetEnabled(false);
     }
+    if (V::touchField) touchDist = V::touchField->TouchDist;
     InputRotationX = std::fmod(InputRotationX + touchDist.x * RotationSpeed * dt, 360.f);
     InputRotationY = std::clamp(InputRotationY - touchDist.y * RotationSpeed * dt, angleMaxUp, angleMax);
     const engine::Vec3 forward = engine::AngleAxis(InputRotationX, engine::vec::Up) * engine::vec::Forward;

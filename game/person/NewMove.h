@@ -27,7 +27,7 @@ public:
     engine::Vec3 CharacterPivot{0, 0, 0};
     engine::Vec3 LookDirection{0, 0, 1};
     bool RaycastHitted = false;
-    // The drag of this step (what the drag field reports); zero without a field.
+    // The drag of this step: the drag field's, or zero without a field.
     engine::Vec2 touchDist{0, 0};
 
     void Fields(engine::FieldVisitor& f) override;

@@ -1,0 +1,42 @@
+#include "game/person/TouchField.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/input/Input.h"
+#include "game/core/V.h"
+
+ENGINE_REGISTER_COMPONENT(TouchField);
+
+void TouchField::Awake() { V::touchField = this; }
+
+void TouchField::Update() {
+    if (!UseFixedUpdate) DoUpdate();
+}
+
+void TouchField::FixedUpdate() {
+    if (UseFixedUpdate) DoUpdate();
+}
+
+void TouchField::OnPointerDown(int pointerId, const engine::Vec2& screenPosition) {
+    Pressed = true;
+    PointerId = pointerId;
+    PointerOld = screenPosition;
+}
+
+void TouchField::OnPointerUp() { Pressed = false; }
+
+void TouchField::DoUpdate() {
+    if (!Pressed) {
+        TouchDist = {0, 0};
+        return;
+    }
+    // The touch is found by its finger id: ids are not positions in the touch list,
+    // which shifts as other fingers go down and up. No such touch: the mouse.
+    engine::Vec2 now = engine::Input::mousePosition();
+    for (const auto& t : engine::Input::touches())
+        if (t.fingerId == PointerId) {
+            now = t.position;
+            break;
+        }
+    TouchDist = now - PointerOld;
+    PointerOld = now;
+}
