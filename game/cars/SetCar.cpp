@@ -52,19 +52,3 @@ void SetCar::Start() { mainController = GetComponent<MainController>(); }
 void SetCar::Update() {
     if (V::MenuIndex == 9) onCogIconChanged();
 }
-
-void SetCar::SetFirstStartCar(int carId) {
-    const engine::Vec3 spawn = !Objects.empty() && Objects[0] ? Objects[0]->transform().position() : engine::Vec3{};
-    PlayerDatas::LoadCarFromResource(carId, spawn);
-    engine::SceneObject* car = V::car.get();
-    if (!car) return;
-    if (Objects.size() > 2 && Objects[2]) {
-        engine::Vec3 facing = Objects[2]->transform().position();
-        facing.y = car->transform().position().y;  // turns about the vertical only
-        car->transform().LookAt(facing);
-    }
-    if (auto* body = car->GetComponent<engine::Rigidbody>()) {
-        body->SetVelocity({0, 0, 0});
-        body->SetAngularVelocity({0, 0, 0});
-    }
-}

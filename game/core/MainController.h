@@ -133,6 +133,34 @@ public:
     void CreateCarLockAudioSource();
     void CreateDoorCloseAudioSource();
 
+    // ---- The main-menu intro car (MainController_IntroCar.cpp).
+    // The owned car numbers in ascending order, and the position of a car in it (0 when absent).
+    std::vector<int> AvailableCars;
+    int getArrayIndexCar(int carId) const;
+    // The menu car reached its stop (or never did, 6 s after the start): the camera
+    // frames it and the interface and sound come up to full; once per visit.
+    void OnCarStopped();
+    // 1 s after the stop: the camera locks onto the car and may be turned by touch.
+    void setTargetAfrter();
+
+    // ---- Settings handlers (MainController_Settings.cpp).
+    void SetSteeringWheel();
+    void SetSteeringTilt();
+    void SetSteeringAnalog();
+    void SetSteeringArow();
+    // Stores mode 0..3 and shows or hides the arrow buttons.
+    void SetSteeringMode(int mode);
+    void SetSWsensetivity();
+    // A language button: its object's name is the language.
+    void SetLanguage(engine::SceneObject* parent);
+    void MakeScreenShot();
+    void StartMakeScreenShot();
+    void afterScreenShot();
+    // Loads the build index written as the object's name.
+    void LoadLevel(engine::SceneObject* g);
+    engine::Ref<engine::SceneObject> showCarMirror;
+    void ShowCarMirror();
+
 private:
     void SetFreeDriveFlags();
     void SetUpMainMenu();

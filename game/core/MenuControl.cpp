@@ -5,23 +5,33 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/FieldVisitor.h"
+#include "engine/ui/EventDelegate.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scenes.h"
 #include "game/cars/SetCar.h"
 #include "game/core/MainController.h"
 #include "game/core/V.h"
+#include "game/tuning/setText.h"
 
 ENGINE_REGISTER_COMPONENT(MenuControl);
+UI_REGISTER_METHOD(MenuControl, SetQualityLow);
+UI_REGISTER_METHOD(MenuControl, SetQualityNormal);
+UI_REGISTER_METHOD(MenuControl, SetQualityHigh);
 
 void MenuControl::Fields(engine::FieldVisitor& f) {
     f("menuItems", menuItems);
     f("prevMenuIndex", prevMenuIndex);
     f("moneyLabel", moneyLabel);
     f("mainController", mainController);
+    ScreenFields(f);
     TuningFields(f);
 }
 
-void MenuControl::Start() { mainController = GetComponent<MainController>(); }
+void MenuControl::Start() {
+    sT = GetComponent<setText>();
+    mainController = GetComponent<MainController>();
+    if (personTopIndicator) personTopIndicator->SetActive(false);
+}
 
 void MenuControl::OnEnable() {
     // One handler for the component's life (dropped with it); it acts only while enabled.
@@ -34,44 +44,14 @@ void MenuControl::OnEnable() {
 }
 
 void MenuControl::OnLevelFinishedLoading(engine::Scene& scene, engine::LoadSceneMode mode) {
-    if (V::mainController) V::mainController->ApplyQuality(V::quality, false);
     // The garage's paint-box part: the exterior screen opens once it is there.
     if (mode == engine::LoadSceneMode::Additive && scene.buildIndex() == 27) {
         auto roots = scene.GetRootGameObjects();
         if (!roots.empty()) paintBoxLoaded = roots.front();
         ShowExteriorMenu2();
     }
+    if (V::mainController) V::mainController->ApplyQuality(V::quality, false);
 }
-
-void MenuControl::OpenMenu(int i) {
-    prevMenuIndex = V::MenuIndex;
-    V::MenuIndex = i;
-    engine::Log::Debug("main menu: screen ", i, " opens");
-    SetActiveFalseEachMenu(i);
-    ParticularCases(i);
-}
-
-void MenuControl::SetActiveFalseEachMenu(int i) {
-    const engine::SceneObject* shown = i >= 0 && size_t(i) < menuItems.size() ? menuItems[size_t(i)].get() : nullptr;
-    for (auto& item : menuItems)
-        if (item) item->SetActive(shown && item.get() == shown);
-}
-
-void MenuControl::ParticularCases(int i) {
-    SetCar* presenter = GetComponent<SetCar>();
-    if (i == 5) updateAlliTemes();
-    if (i == 7 || i == 8) updateReference();
-    if (i == 9 && presenter) presenter->setCogIcon();
-    if (i == 10 && presenter) presenter->OnExteriorMenuOpen();
-    if (i == 0 || i == 2 || i == 4 || i == 5 || i == 19) {
-        CancelInvoke("AfterSetCarChar");
-        Invoke("AfterSetCarChar", 0.1f, [this] { AfterSetCarChar(); });
-    } else if (CarChar) {
-        CarChar->SetActive(false);
-    }
-}
-
-void MenuControl::UseStandardMainScreen() {}
 
 void MenuControl::SetQualityLow() {
     if (V::mainController) V::mainController->SetQualityLow(true);

@@ -1,7 +1,10 @@
 #pragma once
 // The main menu's screen switcher, on the main camera object beside the scene
-// controller. Here: the screen change itself, the money labels and the quality
-// buttons.
+// controller: it shows one of the 25 screens with a short fade-in, runs the new
+// screen's side effects and handles the back button; it also starts free drive,
+// takes the player's name and answers the consent, review and daily-reward
+// windows (game/core/MenuControl_Screens.cpp).
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -15,6 +18,7 @@ class CarDynamics;
 class Axles;
 class MobileCarController;
 namespace ui {
+class Input;
 class Label;
 class ScrollBar;
 class Toggle;
@@ -38,7 +42,8 @@ public:
     void Start() override;
     void OnEnable() override;
 
-    // The only way to change screens.
+    static constexpr int kScreenCount = 25;
+    // The only way to change screens; an index outside 0..24 is refused with a log line.
     void OpenMenu(int i);
     // Shows screen i and hides every other one.
     void SetActiveFalseEachMenu(int i);
@@ -49,6 +54,53 @@ public:
 
     // Every scene load while the menu runs (its own included) applies the quality level again.
     void OnLevelFinishedLoading(engine::Scene& scene, engine::LoadSceneMode mode);
+
+    // ---- Screens, free-drive start and name entry (MenuControl_Screens.cpp).
+    engine::Ref<ui::Input> inputName, inputNameSettingMenu;
+    engine::Ref<engine::SceneObject> personTopIndicator, carPosInGarage;
+    // How long the free-drive start waits for a running cloud save before it goes on without it.
+    float cloudSaveWaitLimit = 20;
+    void ScreenFields(engine::FieldVisitor& f);
+
+    void ShowMainMenu();
+    void ShowJustSettingMenu();
+    void GoSinglePlayerGame();
+    void GoMultiPlayerGame();
+    void ShowParkingModes();
+    void ShowCarSettingMenu();
+    void ShowGearBoxSetting();
+    void ShowSuspentionSetting();
+    void ShowCogSettings();
+    void ShowLoading();
+    void ShowIsMultiMenu();
+    void ShowEnterName();
+    void OpenRewardedDayWindow();
+    void ShowSelectDriver();
+    void ShowFreeDriveMenu();
+    void ShowMultiFreeMenu();
+    void OpenMultiFreeMenu();
+    void ShowSingleFreeDriveMenu();
+    void ShowWriteReviewWindow();
+    void OpenAdsConsentWindow();
+    void ShowSelect3GameMode();
+    void ShowAccountWindow();
+
+    // Free drive offline or online: the loading screen, then the free-drive scene
+    // once no cloud save runs (or the wait has run out).
+    void LoadFreeDrive();
+    void ShowLoadingAndLoadMultiFreeDrive();
+    void LoadFreeDrive2();
+
+    void onNameEntered();
+    void onNameEnteredSettingMenu();
+    void LoadMultiFreeDrive();
+    // The name a player typed, trimmed and cleaned; empty when it is to be ignored.
+    static std::string AcceptedName(const std::string& typed);
+
+    void ConsentAgree();
+    void ConsentDisAgree();
+    void CloseWriteReviewWindow();
+    void CloseRewardDayWindow();
 
     // Quality buttons of the settings screen: apply and store the choice.
     void SetQualityLow();
@@ -128,5 +180,7 @@ public:
     void ResetColorPicker();
 
 private:
+    void StartFreeDrive(bool online);
     int sceneLoadedHandler_ = 0;
+    float cloudSaveWaitStarted_ = -1;
 };

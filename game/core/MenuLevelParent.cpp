@@ -14,6 +14,7 @@
 ENGINE_REGISTER_COMPONENT_ORDER(MenuLevelParent, -150);
 
 void MenuLevelParent::Fields(engine::FieldVisitor& f) {
+    ButtonFields(f);
     f("SetWheelButton", SetWheelButton);
     f("SetTiltButton", SetTiltButton);
     f("SetAnalogButton", SetAnalogButton);

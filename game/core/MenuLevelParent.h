@@ -9,10 +9,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Vec.h"
 #include <vector>
 
 namespace engine {
 class AudioClip;
+class AudioSource;
+class ScreenCapture;
 class TextMesh;
 }
 namespace ui {
@@ -63,6 +66,18 @@ public:
     void LevelFields(engine::FieldVisitor& f);
     // Shows the object at `index` of the list and hides the others (-1 hides all).
     static void EnableObjectInArray(const std::vector<engine::Ref<engine::SceneObject>>& objects, int index);
+
+    // ---- Settings, main-menu and button-theme widgets and the handlers of the
+    // in-scene buttons (MenuLevelParent_Buttons.cpp).
+    engine::Ref<ui::Toggle> english, russian, adConsent, brightButtons, driftMode;
+    engine::Ref<ui::ScrollBar> SWsensitivity;
+    engine::Ref<engine::SceneObject> LeftRight, enableDisablePoliceCar;
+    engine::Ref<ui::Label> loadingLabelMainMenu, notEnoughMoney;
+    engine::Ref<engine::ScreenCapture> screenshotManager;
+    engine::Ref<engine::AudioSource> screenShotSound;
+    std::vector<engine::Ref<engine::SceneObject>> buttonColorChange, buttonColorChange2;
+    engine::Color bright{1, 1, 1, 1}, dark{0.1f, 0.1f, 0.1f, 1}, clear{1, 1, 1, 0.3f};
+    void ButtonFields(engine::FieldVisitor& f);
 
     void Fields(engine::FieldVisitor& f) override;
     void Awake() override;

@@ -16,6 +16,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/cars/CarDatas.h"
+#include "game/cars/SetCar.h"
+#include "game/core/MainController.h"
 #include "game/core/V.h"
 #include "game/driving/CarStepOrder.h"
 #include "game/driving/Drivetrain.h"
@@ -309,7 +311,12 @@ void MobileCarController::OnTriggerEnter(engine::Collider& other) {
     engine::SceneObject& obj = other.gameObject();
     const std::string& name = obj.name();
     const bool isPlayersCar = V::car && &V::car->transform() == &transform();
-    if (name == "StopHere") {
+    if (name == "next target") {
+        // The main-menu car turns toward the presenter's third point.
+        if (setCar && setCar->Objects.size() > 2 && setCar->Objects[2])
+            toFollow = setCar->Objects[2]->transform().position();
+    } else if (name == "StopHere") {
+        if (V::mainController) V::mainController->OnCarStopped();
         ThrottleComp = 0;
         BrakeComp = 0.6f;
         TargetSpeed = 0;

@@ -19,6 +19,7 @@
 #include "game/driving/CarController.h"
 
 class CarDatas;
+class SetCar;
 
 class MobileCarController : public CarController {
 public:
@@ -31,6 +32,7 @@ public:
     float TargetSpeed = 0;      // m/s; 0 uses ThrottleComp
     bool onLineCar = false;     // a remote online copy
     engine::Ref<CarDatas> carDatas;
+    engine::Ref<SetCar> setCar;  // the main-menu presenter of a car driving itself to its stop
     bool HornOrHeadLights = false;
     int SelectorState = 4;      // selector position: 1 P, 2 R, 3 N, 4 D, 5 M
     int state = 0;              // race hold: 1 held, 2 braking above 5 m/s, 3 released

@@ -12,6 +12,7 @@
 #include "game/cars/SetCar.h"
 #include "game/core/MainController.h"
 #include "game/core/MenuControl.h"
+#include "game/core/MenuLevelParent.h"
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
 #include "game/driving/Axles.h"
@@ -25,12 +26,6 @@
 namespace {
 
 constexpr int kGarageScreen = 2;
-constexpr int kShopScreen = 5;
-constexpr int kCarSettingsScreen = 6;
-constexpr int kGearboxScreen = 7;
-constexpr int kSuspensionScreen = 8;
-constexpr int kCogScreen = 9;
-constexpr int kExteriorScreen = 10;
 constexpr int kNotEnoughMoneyScreen = 13;
 
 } // namespace
@@ -123,40 +118,13 @@ void MenuControl::ShowGarageMenu() {
     OpenMenu(kGarageScreen);
 }
 
-void MenuControl::ShowNotEnoughMoney() { OpenMenu(kNotEnoughMoneyScreen); }
+void MenuControl::ShowNotEnoughMoney() {
+    OpenMenu(kNotEnoughMoneyScreen);
+    if (V::menuLelveParent && V::menuLelveParent->notEnoughMoney) V::menuLelveParent->notEnoughMoney->SetText("Not Enough Money");
+}
 
 void MenuControl::AfterSetCarChar() {
     if (CarChar) CarChar->SetActive(true);
     if (V::setText) V::setText->Label_set();
     PlayerDatas::UpdateMoney(0);
-}
-
-void MenuControl::Back() {
-    SetCar* presenter = GetComponent<SetCar>();
-    switch (V::MenuIndex) {
-        case kGearboxScreen:
-        case kSuspensionScreen:
-            if (presenter) presenter->SaveCarValues();
-            OpenMenu(kCarSettingsScreen);
-            break;
-        case kCogScreen:
-            if (presenter) presenter->SaveCogs();
-            OpenMenu(kCarSettingsScreen);
-            break;
-        case kExteriorScreen:
-            if (presenter) presenter->SaveColors();
-            ShowGarageMenu();
-            if (V::exteriorTuning) V::exteriorTuning->CloseExteriorWindow();
-            V::OnExteriorMenu = false;
-            break;
-        case kShopScreen:
-        case kCarSettingsScreen: ShowGarageMenu(); break;
-        case kNotEnoughMoneyScreen:
-            if (V::NotEnoughMonIndex == 0) ShowTuningMenu();
-            else if (V::NotEnoughMonIndex == 3) ShowExteriorMenu();
-            break;
-        default:
-            engine::Log::Debug("main menu: the back button of screen ", V::MenuIndex, " is not built yet");
-            break;
-    }
 }
