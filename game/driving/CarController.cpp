@@ -55,9 +55,10 @@ void CarController::TakeLinks() {
     if (!body) body = GetComponent<engine::Rigidbody>();
     if (!drivetrain) drivetrain = GetComponent<Drivetrain>();
     if (!cardynamics) cardynamics = GetComponent<CarDynamics>();
-    if (!axles) axles = GetComponent<Axles>();
-    // The axles may list their wheels after this controller first looked.
-    if (axles && allWheels.empty()) allWheels = axles->allWheels;
+    if (!axles) {
+        axles = GetComponent<Axles>();
+        if (axles) allWheels = axles->allWheels;
+    }
     if (!myTransform) myTransform = &transform();
 }
 
