@@ -15,6 +15,7 @@
 #include "game/core/MainController.h"
 #include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
+#include "game/world/FreeDriveTraffic.h"
 #include "game/driving/Drivetrain.h"
 #include "game/levels/LevelScript.h"
 #include "game/levels/SceneMenu.h"
@@ -128,6 +129,7 @@ void LevelScript::Resume() {
     V::throttleInput = V::brakeInput = V::handbrakeInput = V::ClutchInput = 0;
     V::StarterInput = false;
     UnCleanScreen();
+    if (V::isFreeDriveMode && V::freeDriveTraffic) V::freeDriveTraffic->CheckBarChange();
 }
 
 void LevelScript::OpenPauseMenu() {

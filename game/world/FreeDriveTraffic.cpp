@@ -103,6 +103,10 @@ engine::SceneObject* FreeDriveTraffic::CreateTrafficCar(int, int initPosIndex, f
     if (b < 1 || b >= n) b = 4;
     // The car looks one (for a marker two) points on; near the lane's end it stays inside.
     b = std::clamp(b, 2, n - 3);
+    // Cars made while the player stands draw the same few points: one already there
+    // moves the new car on by three points (a car inside another never drives off).
+    for (int tries = 0; tries < 8 && SpotTaken(lane[size_t(b)]); ++tries)
+        b = std::clamp(b + 3 * direction, 2, n - 3);
     engine::Vec3 at = lane[size_t(b)];
     if (IsMarker(at)) at.y = lane[size_t(b - 1)].y;
     at.y += 1;
@@ -121,6 +125,12 @@ engine::SceneObject* FreeDriveTraffic::CreateTrafficCar(int, int initPosIndex, f
     }
     if (auto* tct = car->GetComponent<TrafficCarTriger>()) tct->StartCheckingDistance();
     return car;
+}
+
+bool FreeDriveTraffic::SpotTaken(const engine::Vec3& point) const {
+    for (const auto& car : trafficCars)
+        if (car && glm::length(car->transform().position() - point) < 6.f) return true;
+    return false;
 }
 
 void FreeDriveTraffic::EnableAllCars(bool enable) {

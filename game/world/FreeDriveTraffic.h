@@ -41,6 +41,8 @@ public:
     // The one horn object all traffic cars share, made once per scene when the scene's
     // main controller has a horn clip.
     static void CreateSharedHorn(engine::Scene* scene, const std::string& name);
+    // Whether one of the spawner's cars stands within 6 m of `point`.
+    bool SpotTaken(const engine::Vec3& point) const;
     // The stored count as the slider shows it.
     float SliderValue() const;
 };

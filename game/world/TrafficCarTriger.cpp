@@ -103,7 +103,14 @@ bool TrafficCarTriger::SetCarNewRow(int row, int index) {
         const engine::Rigidbody* body = c->attachedRigidbody();
         return body && &body->gameObject() == &gameObject();
     });
-    if (!hits.empty()) {
+    // Cars placed earlier in this frame are not in the physics world's overlap test yet:
+    // the traffic cars themselves are checked too (a car is up to 4.5 m from its middle).
+    bool taken = !hits.empty();
+    for (const auto* list : {&V::TrafficCarArrayFreeDrive, &V::TrafficCarsLevels})
+        for (const auto& other : *list)
+            if (other && other.get() != &gameObject() && glm::length(other->transform().position() - at) < 5.f)
+                taken = true;
+    if (taken) {
         engine::Log::Debug("will return");
         return false;
     }

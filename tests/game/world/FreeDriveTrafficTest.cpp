@@ -100,3 +100,4 @@ TEST(FreeDriveTraffic, CarsComeOnePerSecondAndKeepToTheirLanes) {
             << "car " << k << " on row " << mcc->row << " moved " << moved << " m, " << blockers << " in front";
     }
 }
+
