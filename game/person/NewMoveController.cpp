@@ -62,15 +62,6 @@ void NewMoveController::SetLocalVelocity() {
         animator->SetFloat("Z", local.z);
         animator->SetInteger("Y", Input.Emotion);
     }
-    // The jump: its push starts 0.2 s after the jump began and lasts as long as the
-    // jump input stays, one push per physics step whatever the frame rate.
-    if (Input.Emotion == 1 && !jumping_) {
-        jumping_ = true;
-        jumpStartIn_ = kJumpDelay;
-    } else if (Input.Emotion != 1) {
-        jumping_ = false;
-        jumpStartIn_ = -1;
-    }
 }
 
 void NewMoveController::JumpAddForce() {
@@ -80,9 +71,17 @@ void NewMoveController::JumpAddForce() {
 void NewMoveController::FixedUpdate() {
     if (!OwnOnFoot()) return;
     const float dt = engine::Time::fixedDeltaTime();
-    if (jumping_) {
-        if (jumpStartIn_ > 0) jumpStartIn_ -= dt;
+    // The jump pushes once per physics step from 0.2 s after it began for as long as
+    // it lasts, so it goes as far whatever the frame rate.
+    if (Input.Emotion == 1) {
+        if (!jumping_) {
+            jumping_ = true;
+            jumpStartIn_ = kJumpDelay;
+        }
+        if (jumpStartIn_ > 1e-4f) jumpStartIn_ -= dt;
         else JumpAddForce();
+    } else {
+        jumping_ = false;
     }
     if (!RotateCameraAroundPerson) {
         const engine::Vec3 look = ClampLength({Input.LookX, 0, Input.LookZ}, 1);

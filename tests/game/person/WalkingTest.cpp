@@ -122,3 +122,29 @@ TEST(Walking, PresetsStepWrapAndAreStored) {
     game.ctrl->ChangeCameraPosition();
     EXPECT_EQ(game.ctrl->CurrentCameraPosition, 0);
 }
+
+TEST(Walking, JumpPushesOncePerPhysicsStepAtThirtyAndSixtyFramesPerSecond) {
+    // A free person in the air: each push of 300 N on 50 kg moves it 6 m/s² × 0.02² s² =
+    // 2.4 mm in its step (the controller sets the walking velocity again each step).
+    // Jumping 0.6 s pushes from 0.2 s on: 20 steps, 48 mm, whatever the frame rate.
+    for (float frame : {1.f / 30.f, 1.f / 60.f}) {
+        SCOPED_TRACE(frame);
+        testsupport::TestEngine eng(frame);
+        auto* person = engine::CreateObject("person");
+        auto* body = person->AddComponent<engine::Rigidbody>();
+        body->SetMass(50);
+        body->SetUseGravity(false);
+        body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+        auto* ctrl = person->AddComponent<NewMoveController>();
+        V::driverPerson = person;
+        V::OutOfCar = true;
+        eng->Step(1);
+        const float z0 = person->transform().position().z;
+        ctrl->Input.Emotion = 1;
+        eng->RunFor(0.6f);
+        ctrl->Input.Emotion = 0;
+        eng->RunFor(0.4f);
+        EXPECT_NEAR(person->transform().position().z - z0, 0.048f, 0.0025f);
+    }
+    V::OutOfCar = false;
+}
