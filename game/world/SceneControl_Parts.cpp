@@ -17,6 +17,7 @@
 #include "game/core/V.h"
 #include "game/world/FreeDriveControl.h"
 #include "game/world/SceneControl.h"
+#include "game/world/FreeDriveTraffic.h"
 
 namespace {
 
@@ -217,9 +218,8 @@ void SceneControl::AfterPartArrived(int buildIndex) {
 void SceneControl::ShowHideCityParts(bool show) {
     if (mainCityPart) mainCityPart->SetActive(show);
     else if (show) LoadMainCity(true);
-    // The free-drive traffic follows the city (its cars are listed in V).
-    for (auto& car : V::TrafficCarArrayFreeDrive)
-        if (car) car->SetActive(show);
+    // The free-drive traffic follows the city.
+    if (V::freeDriveTraffic) V::freeDriveTraffic->EnableAllCars(show);
     if (show) {
         engine::RenderSettings::SetFog(false);
         if (V::freeDriveControl) V::freeDriveControl->outTunnel();

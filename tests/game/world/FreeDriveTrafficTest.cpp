@@ -11,6 +11,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/cars/CarDatas.h"
 #include "game/levels/MouseCarController.h"
+#include "game/world/TrafficCarTriger.h"
 #include "game/world/TriggerScriptTrafficCar.h"
 #include "game/world/FreeDriveTraffic.h"
 
@@ -99,5 +100,13 @@ TEST(FreeDriveTraffic, CarsComeOnePerSecondAndKeepToTheirLanes) {
         EXPECT_TRUE(moved > 200 || (mcc->StopCar && blockers > 0))
             << "car " << k << " on row " << mcc->row << " moved " << moved << " m, " << blockers << " in front";
     }
-}
 
+    // Hiding the city switches the traffic off with it, and showing it back on.
+    V::sceneControl->ShowHideCityParts(false);
+    for (auto& c : V::TrafficCarArrayFreeDrive) {
+        EXPECT_FALSE(c->activeSelf());
+        EXPECT_FALSE(c->GetComponent<TrafficCarTriger>()->enabledCar);
+    }
+    V::sceneControl->ShowHideCityParts(true);
+    for (auto& c : V::TrafficCarArrayFreeDrive) EXPECT_TRUE(c->GetComponent<TrafficCarTriger>()->enabledCar);
+}
