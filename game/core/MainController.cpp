@@ -16,6 +16,7 @@
 #include "engine/scene/ResourceStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ProgressBar.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Toggle.h"
 #include "engine/anim/ParticleSystem.h"
@@ -70,6 +71,17 @@ void MainController::Fields(engine::FieldVisitor& f) {
     f("CarOrder", CarOrder);
     f("AllCarNumber", AllCarNumber);
     f("SellCarToShowId", SellCarToShowId);
+    f("carCountProgress", carCountProgress);
+    f("labelCarChar", labelCarChar);
+    f("sellCarCarCount", sellCarCarCount);
+    f("buyButtonLabel", buyButtonLabel);
+    f("SellCarRewardShowButton", SellCarRewardShowButton);
+    f("loadingSellCarSign", loadingSellCarSign);
+    f("spriteSellCarProgressBar", spriteSellCarProgressBar);
+    f("sellCarPos", sellCarPos);
+    f("sellCarPosGarage", sellCarPosGarage);
+    f("GarageCarLight", GarageCarLight);
+    f("MainCarSpotLight", MainCarSpotLight);
     f("LevelsDatas", LevelsDatas);
     f("skidSmoke", skidSmoke);
     f("sandSmoke", sandSmoke);

@@ -36,6 +36,12 @@ class CarCameras;
 class CarCamerasController;
 class MenuControl;
 class LevelLoader;
+namespace engine {
+class ResourceRequest;
+}
+namespace ui {
+class ProgressBar;
+}
 
 class MainController : public engine::Behaviour {
 public:
@@ -123,7 +129,44 @@ public:
     void SendEventLevelDoneInOneDay(int Day, float overAll);
     void SendEventLevelCurrentQuitLevel();
     void SetAdsControl();
+    // ---- Owned cars and the showroom (MainController_Shop.cpp, MainController_Showroom.cpp).
+    // Rebuilds AvailableCars from the "car" keys.
     void LoadBoughtCars();
+    // No car is withdrawn from the owned list.
+    static bool isCarRemoved(int) { return false; }
+    // Position of a car number in CarOrder; 0 when it is not in the shop.
+    int getArrayIndexInCarOreder(int carid) const;
+    // The six car numbers the showroom never sells (they come only from other players).
+    static bool IsTradeOnlyCar(int carNumber);
+    int prevIdSellCar = -1;
+    int idSellCarModel = 0;
+    float price = 0;
+    // The shop position whose car the rewarded video was started for; -1 when none.
+    int rewardRequestedPosition = -1;
+    bool sellBarHooked = false;
+    engine::Ref<ui::ProgressBar> carCountProgress;
+    engine::Ref<ui::Label> labelCarChar, sellCarCarCount, buyButtonLabel;
+    engine::Ref<engine::SceneObject> SellCarRewardShowButton, loadingSellCarSign, spriteSellCarProgressBar;
+    engine::Ref<engine::SceneObject> SellCarModel;
+    engine::Ref<engine::Transform> sellCarPos, sellCarPosGarage;
+    engine::Ref<engine::SceneObject> GarageCarLight, MainCarSpotLight;
+    std::shared_ptr<engine::ResourceRequest> rr, rr2;
+    void OpenSellCars();
+    void OnSellCarBarDragging();
+    void SellCarNextCar();
+    void SellCarPreviousCar();
+    void LaunchSellCar();
+    void LoadSellCarModel();
+    void CheckBodyLoad();
+    void HideShowWatchANdGEt();
+    void SetTable(int i);
+    // The table text for the catalogue figures last queried, under the given price text.
+    static std::string CarTableText(const std::string& priceText);
+    void BuyThisCar();
+    // The video button: remembers the shown position and starts a rewarded video.
+    void WatchVideoForSellCar();
+    void GetThisCarFree();
+    void SendEventBoughCar(int carId);
     void FromSellCars();
     void calc();
     void onCarStack();

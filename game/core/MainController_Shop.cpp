@@ -1,4 +1,4 @@
-// The owned-car list and the showroom view of the main menu.
+// The owned-car list of the main menu: one "car" + number key per car, 1 = owned.
 #include <algorithm>
 #include <string>
 
@@ -6,15 +6,22 @@
 #include "game/core/MainController.h"
 #include "game/core/V.h"
 
+using engine::Prefs;
+
+namespace {
+// Car numbers with an ownership key.
+constexpr int kLastCarNumber = 220;
+} // namespace
+
 void MainController::LoadBoughtCars() {
-    // The free car is always owned; the others by their ownership key "car" + number.
+    // The first free car is always owned.
+    Prefs::SetInt("car" + std::to_string(V::firstFreeCar), 1);
     AvailableCars.clear();
-    for (int car : ShopCarOrder())
-        if (car == V::firstFreeCar || engine::Prefs::GetInt("car" + std::to_string(car), 0) == 1)
-            AvailableCars.push_back(car);
-    if (std::find(AvailableCars.begin(), AvailableCars.end(), V::firstFreeCar) == AvailableCars.end())
-        AvailableCars.push_back(V::firstFreeCar);
-    std::sort(AvailableCars.begin(), AvailableCars.end());
+    for (int i = 0; i <= kLastCarNumber; ++i)
+        if (Prefs::GetInt("car" + std::to_string(i), 0) == 1) AvailableCars.push_back(i);
 }
 
-void MainController::FromSellCars() {}
+int MainController::getArrayIndexInCarOreder(int carid) const {
+    const auto it = std::find(CarOrder.begin(), CarOrder.end(), carid);
+    return it == CarOrder.end() ? 0 : int(it - CarOrder.begin());
+}
