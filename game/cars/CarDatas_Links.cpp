@@ -12,6 +12,7 @@
 #include "game/driving/SoundController.h"
 #include "game/online/MultiPlayerPosControl.h"
 #include "game/driving/MobileCarController.h"
+#include "game/driving/PoliceLightControl.h"
 #include "game/driving/Wheel.h"
 #include "game/tuning/BodyKits.h"
 
@@ -58,11 +59,18 @@ void CarDatas::SetLoadCarLocalTarget(engine::Transform& target) { NotBuiltYet("S
 
 bool CarDatas::IsOnlineCopy() const { return false; }
 
-void CarDatas::InitializePoliceLights(engine::SceneObject& bar) { NotBuiltYet("InitializePoliceLights"); }
+void CarDatas::InitializePoliceLights(engine::SceneObject& bar) {
+    policeLights = bar.GetComponent<PoliceLightControl>();
+    if (policeLights) policeLights->Initialize();
+}
 
-void CarDatas::CreatePoliceHorn() { NotBuiltYet("CreatePoliceHorn"); }
+void CarDatas::CreatePoliceHorn() {
+    if (policeLights) policeLights->CreatePoliceHorn();
+}
 
-void CarDatas::ApplyPoliceLightsBlink() { NotBuiltYet("ApplyPoliceLightsBlink"); }
+void CarDatas::ApplyPoliceLightsBlink() {
+    if (policeLights) policeLights->TurnOnOffLights(policeLights->Blink);
+}
 
 void CarDatas::SetCarDamage(float maxDeform, bool on) {
     auto* damage = GetComponent<CarDamage>();

@@ -7,6 +7,7 @@
 #include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
 #include "game/driving/LightController.h"
+#include "game/driving/PoliceLightControl.h"
 #include "game/driving/QuickCarSettings.h"
 #include "game/online/CarLightsPayload.h"
 #include "game/online/MultiPlayer.h"
@@ -113,8 +114,13 @@ void QuickCarSettings::onFlashReleased() {
 void QuickCarSettings::TurnOnSiren() {
     if (!V::car) return;
     auto* cd = V::car->GetComponent<CarDatas>();
-    if (!cd || !cd->PoliceCar) return;
-    NotBuiltYet("PoliceLightControl::TurnOnOffLights");
+    if (!cd || !cd->PoliceCar || !cd->policeLights) return;
+    cd->policeLights->TurnOnOffLights(!cd->policeLights->Blink);
+    const bool on = cd->policeLights->Blink;
+    if (LightController* lights = CarLights()) lights->HState = on ? 4 : 5;
+    MenuLevelParent* hud = V::menuLelveParent.get();
+    if (hud && hud->sirenButton) hud->sirenButton->color = on ? engine::Color{1, 0, 0, 1} : engine::Color{1, 1, 1, 1};
+    SendStateOther();
 }
 
 void QuickCarSettings::SendStateOther() {

@@ -37,10 +37,17 @@
 #include "game/driving/PhysicMaterials.h"
 #include "game/driving/Wheel.h"
 #include "game/online/MultiPlayerPosControl.h"
+#include "game/driving/PoliceLightControl.h"
 
 ENGINE_REGISTER_COMPONENT(SoundController);
 
 namespace {
+
+// A police car whose player kept horn number 0 sounds its light bar's police horn.
+engine::AudioSource* PoliceHornOf(const CarDatas* carDatas, int currentHorn) {
+    if (!carDatas || !carDatas->PoliceCar || currentHorn != 0 || !carDatas->policeLights) return nullptr;
+    return carDatas->policeLights->PoliceHorn.get();
+}
 
 constexpr int kMainMenuScene = 1;
 constexpr int kFlashHornState = 3;
@@ -379,11 +386,19 @@ void SoundController::FixedUpdate() {
             if (!hornSource) CreateHornSound();
             if (!HornPlaying && hornSource) {
                 HornPlaying = true;
-                hornSource->SetVolume(k);
-                hornSource->Play();
+                if (engine::AudioSource* police = PoliceHornOf(carDatas.get(), currentHorn)) {
+                    police->Play();
+                } else {
+                    hornSource->SetVolume(k);
+                    hornSource->Play();
+                }
             }
         } else {
-            if (hornSource && hornSource->isPlaying()) hornSource->Stop();
+            if (hornSource) {
+                engine::AudioSource* police = PoliceHornOf(carDatas.get(), currentHorn);
+                engine::AudioSource* used = police ? police : hornSource.get();
+                if (used->isPlaying()) used->Stop();
+            }
             HornPlaying = false;
         }
     }

@@ -3,8 +3,10 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/scene/FieldVisitor.h"
+#include "game/cars/CarDatas.h"
 #include "game/core/V.h"
 #include "game/driving/LightController.h"
+#include "game/driving/PoliceLightControl.h"
 #include "game/online/CarLightsPayload.h"
 
 ENGINE_REGISTER_COMPONENT(MultiPlayerPosControl);
@@ -47,7 +49,11 @@ void MultiPlayerPosControl::SetHeadAndIndicator(int iState, int HState, bool for
         case 2:
         case 3: lights->turnOnFarLights(); break;
         case 4:
-        case 5: engine::Log::Debug("MultiPlayerPosControl: the police light bar is not built yet"); break;
+        case 5:
+            // The light bar on (4) or off (5), for a car that has one.
+            if (auto* datas = GetComponent<CarDatas>(); datas && datas->policeLights)
+                datas->policeLights->TurnOnOffLights(HState == 4);
+            break;
         default: break;
         }
         lights->HState = HState;
