@@ -13,6 +13,8 @@ void TextMesh::Fields(FieldVisitor& f) {
     f("fontSize", fontSize);
     f("characterSize", characterSize);
     f("anchor", anchor);
+    f("font", font);
+    f("fontStyle", fontStyle);
 }
 
 } // namespace engine

@@ -16,6 +16,8 @@ public:
     int fontSize = 0;  // 0: the font's own size
     float characterSize = 1.f;
     TextAnchor anchor = TextAnchor::UpperLeft;
+    std::string font;                 // font name; empty: the default font
+    enum Style { Normal, Bold, Italic, BoldAndItalic } fontStyle = Normal;
 
     void Fields(FieldVisitor& f) override;
 };

@@ -9,6 +9,7 @@
 #include "game/cars/CarPrefs.h"
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
+#include "game/tuning/DynamicCanvas.h"
 
 namespace {
 
@@ -51,14 +52,11 @@ void CarDatas::LoadDecals() {
     }
 }
 
-int CarDatas::StickerCount() const {
-    NotBuiltYet("CountAllSticker");
-    return 0;
-}
+int CarDatas::StickerCount() const { return PlayerDatas::CountAllSticker(CarId); }
 
+// In the main menu the stickers stay on the canvas for the exterior screen to edit.
 bool CarDatas::PaintThroughStickerCanvas(const engine::Color& paint) {
-    NotBuiltYet("PaintThroughStickerCanvas");
-    return false;
+    return V::dynamicCanvas && V::dynamicCanvas->PaintCar(*this, paint, V::isMainMenu);
 }
 
 void CarDatas::SetWindowColor() {

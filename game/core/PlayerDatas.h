@@ -16,6 +16,7 @@
 namespace engine {
 class Material;
 class MeshRenderer;
+class TextMesh;
 } // namespace engine
 
 class PlayerDatas {
@@ -203,4 +204,22 @@ public:
     static void AllEngineSoundEnabe(bool enable);
 
     // ==== End of the car and tuning families.
+
+    // ---- Sticker records of each car (game/tuning/PlayerDatas_Stickers.cpp).
+    static int CountAllSticker(int id);
+    static int CountAllSticker(const engine::SceneObject& car);
+    // The lowest free slot, -1 when all are taken.
+    static int GetEmtySticker(const engine::SceneObject& car);
+    // The slot's sticker object under the canvas; null without the car's body material,
+    // without a catalogue, or for a stored catalogue or font index outside the lists.
+    static engine::SceneObject* LoadOneSticker(engine::SceneObject& car, int stickerOrder);
+    // index -1 makes a text sticker, any other a picture of that catalogue entry.
+    static engine::SceneObject* LoadOneSticker(const engine::Vec3& pos, const engine::Vec3& scale,
+                                               const engine::Vec3& euler, const engine::Color& color, int index,
+                                               const std::string& text, int fontIndex, bool italic, bool bold,
+                                               bool flipX);
+    static void LoadAllStickers(engine::SceneObject& car);
+    static void DeleteOneSticker(engine::SceneObject& car, int stickerOrder);
+    static void DeleteAllStickers(engine::SceneObject& car);
+    static void ItalicOrBold(bool italic, bool bold, engine::TextMesh& textMesh);
 };

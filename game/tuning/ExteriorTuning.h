@@ -48,6 +48,9 @@ public:
     // [0] the sticker buttons, [1] the rim buy buttons.
     std::vector<Obj> buttonGroups;
 
+    // The fonts of text stickers, by index (font names).
+    std::vector<std::string> fonts;
+
     std::vector<OneWheelData> AllWheels;
     Obj parentOfWheel;
     Obj wheelEntryTemplate;
