@@ -18,8 +18,7 @@ struct KindRow {
     CarSpec car;
     SceneSpec scene;
     bool player;
-    // Operations of later subsystems asked for, by phase (the sticker count and the
-    // sticker canvas come with the sticker editor).
+    // Operations of later subsystems asked for, by phase.
     const char* creation;
     const char* start;
     const char* at0_1;  // up to 0.1 s after start
@@ -49,11 +48,11 @@ CarSpec Truck(bool hitch = true) { return {.resource = "car70", .carId = 70, .tr
 const KindRow kRows[] = {
     {"player_in_level", {}, Level(), true,
      "", "",
-     "CountAllSticker", "", "", "",
+     "", "", "", "",
      "LoadDecals SetCollider", "Car", true, true, true, 0, ""},
     {"main_menu_car", {}, MainMenu(), true,
      "", "",
-     "CountAllSticker PaintThroughStickerCanvas", "", "", "",
+     "", "", "", "",
      "LoadDecals SetStiffnessAfter SetCollider", "Car", true, true, false, 5, ""},
     {"traffic_car", {.traffic = true, .fuelSlot = false}, FreeDrive(), false,
      "", "", "", "", "", "",
@@ -72,20 +71,20 @@ const KindRow kRows[] = {
      "SetCollider UpdateCurrentRow", "Car", true, false, true, 0, ""},
     {"players_online_car", {.carId = 0}, OnlineFreeDrive(), true,
      "", "",
-     "CountAllSticker", "", "", "",
+     "", "", "", "",
      "LoadDecals SetCollider EnableCollider UpdateCurrentRow", "Car", false, true, true, 0, ""},
     {"players_truck_in_free_drive", Truck(), FreeDrive(), true,
      "", "",
-     "CountAllSticker", "", "", "",
+     "", "", "", "",
      "LoadDecals SetCollider UpdateCurrentRow", "Car", true, true, true, 0, "destroyed"},
     {"players_truck_in_level_with_trailer", Truck(false), {.buildIndex = 5, .level = true, .levelController = true,
                                                            .withTrailer = true},
      true, "", "",
-     "CountAllSticker", "", "", "",
+     "", "", "", "",
      "LoadDecals SetCollider", "Car", true, true, true, 0, "kept"},
     {"players_truck_in_level_without_trailer", Truck(false), Level(), true,
      "", "",
-     "CountAllSticker", "", "", "",
+     "", "", "", "",
      "LoadDecals SetCollider", "Car", true, true, true, 0, "destroyed"},
     {"other_truck_in_free_drive", Truck(), FreeDrive(), false,
      "", "", "", "", "", "",
@@ -95,7 +94,7 @@ const KindRow kRows[] = {
      "SetCollider", "Car", true, true, true, 0, "kept"},
     {"players_tow_truck_in_free_drive", {.resource = "car101", .carId = 101}, FreeDrive(), true,
      "SetLoadCarLocalTarget",
-     "", "CountAllSticker", "", "", "",
+     "", "", "", "", "",
      "LoadDecals SetCollider UpdateCurrentRow", "Car", true, true, true, 0, ""},
 };
 
