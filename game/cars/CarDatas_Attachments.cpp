@@ -113,7 +113,9 @@ void CarDatas::HideRearCamDisplay() {
 void CarDatas::CreateParkingTriggers() {
     if (!collider) return;
     engine::Transform& colliderTransform = collider->transform();
-    if (ParktronikParent) engine::Destroy(ParktronikParent.get());
+    // The model's holder goes once its groups are copied: a copy skips the children
+    // of an object being destroyed.
+    const Obj modelHolder = ParktronikParent;
     engine::SceneObject* holder = engine::Engine::Current().CreateObject("ParkTronic", gameObject().scene());
     holder->transform().SetParent(&colliderTransform, false);
     holder->transform().SetLocalPosition({0, 0, 0});
@@ -139,6 +141,7 @@ void CarDatas::CreateParkingTriggers() {
     };
     frontMiddle = place(FrontMiddlePark, front, {0, 0.3f, 0.5f}, {0, 0, 0});
     rearMiddle = place(RearMiddlePark, rear, {0, 0, -0.5f}, {-5, 180, 0});
+    if (modelHolder) engine::Destroy(modelHolder.get());
 }
 
 void CarDatas::CreateMapIcon() {

@@ -1,6 +1,7 @@
 // The quick-settings panel: registration, start, the switches of the current car
 // and the display, and the door and lock buttons.
 #include "game/driving/QuickCarSettings.h"
+#include "game/driving/ParkTronicControll.h"
 #include "game/person/CarOutInControl.h"
 
 #include "engine/audio/AudioClip.h"
@@ -272,18 +273,23 @@ void QuickCarSettings::checkAfterParktronics() {
 
 void QuickCarSettings::ShowParktonic() {
     V::ShowParkingSensors = parkingSensor && parkingSensor->value();
-    const bool sensorController = V::parkTronicControll.rawHandle() && V::parkTronicControll.rawHandle()->object;
-    if (V::ShowParkingSensors && V::car && sensorController) {
+    ParkTronicControll* sensor = V::parkTronicControll.get();
+    if (V::ShowParkingSensors && V::car && sensor) {
+        sensor->ShowParktrinic = false;
         engine::Prefs::SetInt("parkingSensor", 1);
-        NotBuiltYet("ParkTronicControll (show)");
-    } else if (sensorController) {
+        auto* cd = V::car->GetComponent<CarDatas>();
+        if (cd && cd->isTruck) sensor->HideParktroncik();
+        else sensor->ShowParktroncik();
+    } else if (sensor) {
+        sensor->ShowParktrinic = true;
         // Refilled on foot there is no car to sense for: the stored choice stays.
         if (V::car) engine::Prefs::SetInt("parkingSensor", 0);
-        NotBuiltYet("ParkTronicControll (hide)");
+        sensor->HideParktroncik();
     }
     if (!V::car) return;
     if (auto* cd = V::car->GetComponent<CarDatas>(); cd && cd->ParktronikParent)
         cd->ParktronikParent->SetActive(V::ShowParkingSensors);
+    if (V::ShowParkingSensors && sensor) sensor->ResetParkTronicValues();
 }
 
 void QuickCarSettings::ShowHideFps() {
