@@ -5,6 +5,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/FieldVisitor.h"
@@ -99,9 +100,14 @@ void ParkTronicTrigger::OnDestroy() {
 
 bool ParkTronicTrigger::Ignores(const engine::Collider& other) const {
     if (InMainMenu() || !EnableAfter || other.isTrigger() || V::ParkTronicItems.empty()) return true;
-    // The zones sit against the car's own bumpers: its own body is no obstacle.
-    const engine::Rigidbody* own = GetComponentInParent<engine::Rigidbody>();
-    return own && other.attachedRigidbody() == own;
+    // The zones sit against the car's own bumpers: its own body is no obstacle. A zone
+    // group carries a kinematic body of its own, so that switching the sensor on or off
+    // leaves the car's body as it is; the car's body is the one above it.
+    const engine::Rigidbody* group = GetComponentInParent<engine::Rigidbody>();
+    const engine::Transform* above = group ? group->transform().parent() : nullptr;
+    const engine::Rigidbody* car = above ? above->gameObject().GetComponentInParent<engine::Rigidbody>() : nullptr;
+    const engine::Rigidbody* body = other.attachedRigidbody();
+    return body && (body == group || body == car);
 }
 
 void ParkTronicTrigger::OnTriggerEnter(engine::Collider& other) {

@@ -287,7 +287,9 @@ void QuickCarSettings::ShowParktonic() {
         sensor->HideParktroncik();
     }
     if (!V::car) return;
-    if (auto* cd = V::car->GetComponent<CarDatas>(); cd && cd->ParktronikParent)
+    // Only a change: the zone colliders going in or out rebuild the car's body.
+    if (auto* cd = V::car->GetComponent<CarDatas>();
+        cd && cd->ParktronikParent && cd->ParktronikParent->activeSelf() != V::ShowParkingSensors)
         cd->ParktronikParent->SetActive(V::ShowParkingSensors);
     if (V::ShowParkingSensors && sensor) sensor->ResetParkTronicValues();
 }

@@ -142,3 +142,19 @@ TEST(ParkTronic, DestroyedObstaclesAndCarsLeaveNothingLit) {
     eng->Step(2);
     EXPECT_TRUE(V::parkTronicTrigger.empty()) << "the zones of a destroyed car leave the list";
 }
+
+TEST(ParkTronic, ZonesTravelWithTheCar) {
+    testsupport::TestEngine eng(kFrame);
+    Sensor s = Set(eng);
+    bool played = false;
+    const engine::Vec3 ahead = -s.back * 5.f;
+    auto* body = V::car->GetComponent<engine::Rigidbody>();
+    body->SetKinematic(true);
+    V::car->transform().SetPosition(V::car->transform().position() + ahead);
+    s.wall->transform().SetPosition(s.rearZone[0]);  // where the close zones were
+    LongestSilence(eng, s, 0, 2.5f, &played);
+    EXPECT_EQ(LitRear(), "") << "the zones left with the car";
+    s.wall->transform().SetPosition(s.rearZone[0] + ahead);
+    LongestSilence(eng, s, 0, 2.5f, &played);
+    EXPECT_EQ(LitRear(), "9 10 11 12 13 14 15 16 17 ");
+}
