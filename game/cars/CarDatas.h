@@ -240,6 +240,11 @@ public:
     void createCarShadow();
     // ---- Lane tracking (CarDatas_Lanes.cpp).
     void UpdateCurrentRow();
+    // Keep lane: chooses the lane nearest to the point 2 m ahead and keeps the
+    // controller's point to follow a few lane points ahead of the car.
+    bool SetClosestRow();
+    std::vector<engine::Vec3> GetClosest();
+    void UpdateKeepRowToFollow();
 
 private:
     // Whether a reference names a live target (also for types this header only declares).

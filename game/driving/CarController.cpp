@@ -55,10 +55,10 @@ void CarController::TakeLinks() {
     if (!body) body = GetComponent<engine::Rigidbody>();
     if (!drivetrain) drivetrain = GetComponent<Drivetrain>();
     if (!cardynamics) cardynamics = GetComponent<CarDynamics>();
-    if (!axles) {
-        axles = GetComponent<Axles>();
-        if (axles) allWheels = axles->allWheels;
-    }
+    if (!axles) axles = GetComponent<Axles>();
+    // The axles list their wheels in their own creation step, which may come after
+    // this controller first looked: take the list once it is there.
+    if (axles && allWheels.empty()) allWheels = axles->allWheels;
     if (!myTransform) myTransform = &transform();
 }
 

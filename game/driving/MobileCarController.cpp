@@ -261,7 +261,11 @@ void MobileCarController::GetInput(float& throttleIn, float& brakeIn, float& ste
         }
         if (V::KeepRow) {
             if (steerIn != 0) UpdatKeepRow = true;
-            if (steerIn == 0 && UpdatKeepRow) UpdatKeepRow = false;
+            if (steerIn == 0 && UpdatKeepRow) {
+                // The player let go of the wheel: pick the nearest lane again.
+                if (carDatas) carDatas->SetClosestRow();
+                UpdatKeepRow = false;
+            }
             const float angle = BearingToTarget();
             steerIn = engine::mathf::Clamp(angle / 40, -1.f, 1.f);
             if (std::fabs(angle) > 120 && !V::RacingGameMode) {

@@ -1,5 +1,6 @@
 // The lamp, horn, siren and keep-lane buttons of the quick-settings panel, and
 // the lamp state sent to the other players of an online room.
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/cars/CarDatas.h"
 #include "engine/ui/Sprite.h"
@@ -135,8 +136,19 @@ void QuickCarSettings::SendStateOther() {
 void QuickCarSettings::KeepRow() {
     if (!V::car) return;
     V::KeepRow = !V::KeepRow;
-    if (V::KeepRow) NotBuiltYet("CarDatas::SetClosestRow");
-    else KeepLaneColor({1, 1, 1, 1});
+    if (!V::KeepRow) {
+        KeepLaneColor({1, 1, 1, 1});
+        return;
+    }
+    auto* datas = V::car->GetComponent<CarDatas>();
+    if (datas && datas->SetClosestRow()) {
+        KeepLaneColor({0, 1, 0, 1});
+        return;
+    }
+    if (V::mainController) V::mainController->SetMessage("Keep Lane Assistant Unavailable", 3);
+    engine::Log::Info("show unavailable message");
+    KeepLaneColor({1, 1, 1, 1});
+    V::KeepRow = false;
 }
 
 void QuickCarSettings::KeepLaneColor(const engine::Color& c) {
