@@ -34,7 +34,7 @@ void CarTriggers::OnCollisionEnter(const engine::Collision& c) {
     const engine::SceneObject& other = *c.gameObject;
     const engine::Vec3 rv = c.relativeVelocity;
     const engine::Vec3 normal = c.contactCount() > 0 ? c.GetContact(0).normal : engine::Vec3{0, 0, 0};
-    // 1.-2. Strength of the impact, weighted by how head-on it is.
+    // Strength of the impact, weighted by how head-on it is.
     float s = engine::mathf::Clamp01(0.1f * glm::length(rv));
     const float rvLength = glm::length(rv);
     const engine::Vec3 direction = rvLength > 0 ? rv / rvLength : engine::Vec3{0, 0, 0};
@@ -46,9 +46,9 @@ void CarTriggers::OnCollisionEnter(const engine::Collision& c) {
         s *= a;
         if (s <= kMinStrength) return;
     }
-    // 3.
+    // The player feels the crash.
     if (IsPlayersCar()) CrashFeedback(c, s);
-    // 4.
+    // In a started level a pedestrian hit fails it; other contacts only shake the exhaust.
     if (!OnFollowLevel()) {
         const bool counts = other.tag() != "Road" && other.tag() != "DriverPerson" &&
                             other.layer() != kLevelIgnoreLayerA && other.layer() != kLevelIgnoreLayerB &&
@@ -68,7 +68,7 @@ void CarTriggers::OnCollisionEnter(const engine::Collision& c) {
             }
         }
     }
-    // 5.
+    // The exhaust shakes with the hit.
     ShakeExhaust();
 }
 

@@ -66,19 +66,19 @@ void DriftHelper::FixedUpdate() {
         rb->SetAngularDrag(0);
         return;
     }
-    // 1. A rear wheel slides.
+    // A rear wheel slides.
     driftingNow = axles && ((axles->rearAxle.leftWheel && axles->rearAxle.leftWheel->wheelSliping) ||
                             (axles->rearAxle.rightWheel && axles->rearAxle.rightWheel->wheelSliping));
-    // 2. Yaw acceleration since the last step.
+    // Yaw acceleration since the last step.
     const float yawRate = rb->angularVelocity().y;
     const float now = float(engine::Time::time());
     if (now > timeRecorded) AccelerationY = (yawRate - lastAngularVeloY) / (now - timeRecorded);
     lastAngularVeloY = yawRate;
     timeRecorded = now;
-    // 3.
+    // The angle between where the car points and where it goes.
     const engine::Vec3 forward = transform().forward();
     angleOfBody = std::acos(engine::mathf::Clamp(glm::dot(velocity / speed, forward), -1.f, 1.f)) * kRad2Deg;
-    // 4. Damp and nudge the yaw while sliding.
+    // Damp and nudge the yaw while sliding.
     if (std::fabs(AccelerationY) > 1 && driftingNow) {
         TargetAngular = std::fabs(AccelerationY * 0.5f) * helerKoff;
         if (angleOfBody > kNudgeAngle && yawRate > 1) {
@@ -90,7 +90,7 @@ void DriftHelper::FixedUpdate() {
         TargetAngular = 1;
         SetCounterSteer(0);
     }
-    // 5. Counter-steer toward the middle of where the car goes and where it points.
+    // Counter-steer toward the middle of where the car goes and where it points.
     if (!PlayerSteers() && driftingNow && speed > kCounterSteerSpeed && angleOfBody > kCounterSteerAngle) {
         const engine::Vec3 target =
             ((rb->worldCenterOfMass() + velocity / speed * 10.f) + (transform().position() + forward * 10.f)) * 0.5f;
@@ -99,7 +99,7 @@ void DriftHelper::FixedUpdate() {
     } else {
         SetCounterSteer(0);
     }
-    // 6.
+    // The angular drag eases toward its target.
     TargetAngular = engine::mathf::Clamp(TargetAngular, 0.f, 5.f);
     rb->SetAngularDrag(engine::mathf::Lerp(rb->angularDrag(), TargetAngular,
                                            engine::Time::deltaTime() * speedAngularChange));

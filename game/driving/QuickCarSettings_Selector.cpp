@@ -84,15 +84,15 @@ void QuickCarSettings::SetGearIcon(int value) {
 void QuickCarSettings::ChangeGear(int value) {
     if (!V::PRND || !V::car) return;
     auto* dr = V::car->GetComponent<Drivetrain>();
-    // 1.
+    // The knob starts from where it stands.
     if (Shifter) TargetPosShifter = Shifter->localPosition();
-    // 2.
+    // The + and - buttons show only in the manual positions.
     const bool manual = value == M || value == Up || value == Down;
     if (UpDownParent) {
         UpDownParent->SetActive(manual);
         if (manualLabel) manualLabel->SetText(manual ? "" : "+\nM\n-");
     }
-    // 3.
+    // The gearbox and the knob's place for the chosen position.
     if (dr) {
         const float z = TargetPosShifter.z;
         switch (value) {
@@ -138,11 +138,11 @@ void QuickCarSettings::ChangeGear(int value) {
         default: break;
         }
     }
-    // 4.
+    // The knob glides there; the controller learns the position.
     TweenPosShifter(TargetPosShifter);
     CurrentValue = value;
     if (auto* mb = V::car->GetComponent<MobileCarController>()) mb->SelectorState = value;
-    // 5.
+    // The HUD shows the position's letter outside manual.
     if (value != M && selectedGearLabel) SetHudGearText(selectedGearLabel->text());
 }
 

@@ -160,7 +160,7 @@ engine::AudioSource* SoundController::CreateAudioSource(const Clip& clip, bool l
 }
 
 void SoundController::Start() {
-    // 1.
+    // The car parts the sounds follow.
     cardynamics = GetComponent<CarDynamics>();
     carController = cardynamics && cardynamics->carController ? cardynamics->carController.get()
                                                               : GetComponent<CarController>();
@@ -176,11 +176,11 @@ void SoundController::Start() {
     createTurboShoot();
     createExhaustBubles();
     InvokeRepeating("CheckForThrottle", 0.1f, 0.1f, [this] { CheckForThrottle(); });
-    // 2.
+    // A missing off-throttle layer takes the throttle one; the engine's place on the car.
     if (!engineNoThrottle) engineNoThrottle = engineThrottle;
     enginePos_ = enginePosition ? transform().InverseTransformPoint(enginePosition->position()) : engine::Vec3{0, 0, 0};
     const engine::Vec3 origin{0, 0, 0};
-    // 3.
+    // The sources of every layer.
     auto engineLayer = [&](const Clip& clip, float& volumeField) -> engine::AudioSource* {
         if (!clip) return nullptr;
         engine::AudioSource* src = CreateAudioSource(clip, true, true, enginePos_);
@@ -240,7 +240,7 @@ void SoundController::Start() {
         asphaltSound = CreateAudioSource(V::asphaltSoundClip, true, false, origin);
         asphaltSound2 = CreateAudioSource(V::asphaltSoundClip2, true, false, origin);
     }
-    // 4.
+    // The player's car gets its exhaust shot particles a second later.
     if (V::car.get() == &gameObject())
         Invoke("CreatExhaustShotParticles", 1.f, [this] { CreatExhaustShotParticles(); });
 }
@@ -372,15 +372,15 @@ void SoundController::Update() {
 void SoundController::FixedUpdate() {
     const float k = engineSoundKoff;
     const bool remote = IsRemoteCopy() && mppc;
-    // 1. Gear-change click.
+    // Gear-change click.
     if (drivetrain && drivetrain->shiftTriggered && shiftTriggerSource) {
         shiftTriggerSource->PlayOneShot(shiftTrigger, k);
         drivetrain->shiftTriggered = false;
         drivetrain->soundPlayed = true;
     }
-    // 2.
+    // The engine layers.
     if (drivetrain) PlayEngineSounds();
-    // 3. Horn while the flash state holds.
+    // Horn while the flash state holds.
     if (lightController) {
         if (lightController->HState == kFlashHornState) {
             if (!hornSource) CreateHornSound();
@@ -403,7 +403,7 @@ void SoundController::FixedUpdate() {
         }
     }
     if (!drivetrain) return;
-    // 4. Transmission whine.
+    // Transmission whine.
     if (drivetrain->clutch && transmissionSource) {
         const float ratio = drivetrain->ratio;
         if (drivetrain->clutchPosition == 0 || ratio == 0 || drivetrain->lastGearRatio == 0) {
@@ -416,13 +416,13 @@ void SoundController::FixedUpdate() {
             transmissionSource->SetPitch(transmissionSourcePitch * std::fabs(drivetrain->differentialSpeed * 0.01f) * u);
         }
     }
-    // 5. Wind.
+    // Wind.
     if (windSource) {
         KeepPlaying(*windSource);
         const float velo = cardynamics ? cardynamics->velo : 0.f;
         windSource->SetVolume(engine::mathf::Clamp01(std::fabs(velo) * windVolume * 0.006f) * k);
     }
-    // 6. Off-road rolling.
+    // Off-road rolling.
     onOffroad = false;
     rimScraping = false;
     if (offRoadSoundSource) {
@@ -442,7 +442,7 @@ void SoundController::FixedUpdate() {
             offRoadSoundSource->Stop();
         }
     }
-    // 7.-8. Skids and rim scraping.
+    // Skids and rim scraping.
     const bool towed = carDatas && carDatas->Towing;
     if (axles && !skidSource.empty()) {
         if (towed) return;
@@ -450,7 +450,7 @@ void SoundController::FixedUpdate() {
     } else if (axles && carDatas && (skids.empty() || towed)) {
         return;
     }
-    // 9.
+    // Road noise.
     StepRoadNoise(remote);
 }
 

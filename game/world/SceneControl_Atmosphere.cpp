@@ -87,19 +87,19 @@ void SceneControl::FadeStep(engine::Vec3& value, const engine::Vec3& target, eng
 void SceneControl::AtmosphereStep() {
     const float dt = engine::Time::deltaTime();
     engine::Light* sun = Sun();
-    // 1. The sky turns while the sunny sky is (to be) shown; the sun follows it.
+    // The sky turns while the sunny sky is (to be) shown; the sun follows it.
     if ((nextSkybox == SunnySkybox || V::isMainMenu) && SunnySkybox) {
         rotation = engine::mathf::Lerp(rotation, rotation + 0.01f, dt * speedRotation);
         if (rotation > 359.9f) rotation = 0;
         if (++frame_ % 3 == 0) SunnySkybox->SetFloat(kRotation, rotation);
         TurnSun(sun, rotation + offsetShadow);
     }
-    // 2. The mountain's "hide" root goes while the player is on the mountain loop.
+    // The mountain's "hide" root goes while the player is on the mountain loop.
     if (V::isFreeDriveMode && HideOnMountain && V::CloserMountain != hideOnMountainHidden_) {
         hideOnMountainHidden_ = V::CloserMountain;
         HideOnMountain->SetActive(!V::CloserMountain);
     }
-    // 3. Fades of light and fog.
+    // Fades of light and fog.
     if (changingAmbient) {
         engine::Vec3 v = Rgb(engine::RenderSettings::ambientLight());
         FadeStep(v, TargetAmbientColor, ambientVelocity_, ambientColorSpeed, changingAmbient);
@@ -128,7 +128,7 @@ void SceneControl::AtmosphereStep() {
             if (targetFogDensity < 0.001f) engine::RenderSettings::SetFog(false);
         }
     }
-    // 4. A pending sky change: the old sky brightens or darkens, then the new one shows.
+    // A pending sky change: the old sky brightens or darkens, then the new one shows.
     if (!SkyboxChangeDone && currentSkybox) {
         const float e = engine::mathf::SmoothDamp(currentSkybox->GetFloat(kExposure), TargetExposure, exposureVelocity_, 1.f, dt);
         currentSkybox->SetFloat(kExposure, e);
@@ -136,7 +136,7 @@ void SceneControl::AtmosphereStep() {
     } else if (!SkyboxChangeDone) {
         SetNextSkybox();
     }
-    // 5. Two street lamps per frame.
+    // Two street lamps per frame.
     checkLightToEnable();
     checkLightToEnable();
 }
