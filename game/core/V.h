@@ -71,7 +71,7 @@ class DataBase;
 class RegestrationWindow;
 class RewardDayControll;
 class setText;
-class GasPistol;
+class GasPistolMove;
 struct FrientItem;
 struct OneVinylData;
 namespace platform::auth {
@@ -369,7 +369,7 @@ struct V {
     static inline Clip horn;
     static inline engine::Ref<engine::AudioSource> carLockAudioSource, carDoorCloseAudioSource, fuelFillingAudioSource;
     static inline std::vector<engine::Ref<engine::AudioSource>> allEngineSource;
-    static inline std::vector<engine::Ref<GasPistol>> allGasPistols;
+    static inline std::vector<engine::Ref<GasPistolMove>> allGasPistols;
     static inline std::vector<engine::Ref<engine::Transform>> allIconOnMap;
 
     // ---- Accounts and remote settings.

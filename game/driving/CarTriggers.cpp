@@ -26,6 +26,7 @@
 #include "game/world/SceneControl.h"
 #include "game/world/TargetSet.h"
 #include "game/world/ProfitControl.h"
+#include "game/world/FuelPlace.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/driving/Drivetrain.h"
 
@@ -251,7 +252,9 @@ void CarTriggers::EnterLaneIndex(engine::SceneObject& trigger) {
 void CarTriggers::EnterByOtherCar(engine::SceneObject& trigger) {
     const std::string& name = trigger.name();
     if (name == "Repair") ShowRenderer(trigger, false);
-    else if (name == "action1" || name == "Fuel") NotBuiltYet("the other car's trigger \"" + name + "\"");
+    else if (name == "Fuel" && InFreeDriveScene()) {
+        if (auto* pump = trigger.GetComponent<FuelPlace>()) pump->OnFuelEnter(gameObject(), true);
+    } else if (name == "action1") NotBuiltYet("the other car's trigger \"" + name + "\"");
 }
 
 void CarTriggers::EnterByAnyCarInFreeDrive(engine::SceneObject& trigger) {
@@ -278,7 +281,9 @@ void CarTriggers::OnTriggerExit(engine::Collider& other) {
 void CarTriggers::ExitByOtherCar(engine::SceneObject& trigger) {
     const std::string& name = trigger.name();
     if (name == "Repair") ShowRenderer(trigger, true);
-    else if (name == "action1" || name == "Fuel") NotBuiltYet("the other car leaving \"" + name + "\"");
+    else if (name == "Fuel" && InFreeDriveScene()) {
+        if (auto* pump = trigger.GetComponent<FuelPlace>()) pump->OnFuelExitMultplayerCar();
+    } else if (name == "action1") NotBuiltYet("the other car leaving \"" + name + "\"");
 }
 
 void CarTriggers::ExitByPlayer(engine::SceneObject& trigger) {
@@ -314,7 +319,9 @@ void CarTriggers::ExitByPlayer(engine::SceneObject& trigger) {
             V::sceneControl->SetScenePart(&V::sceneControl->cityScenePartSettings);
         } else if (name == "BuyHome") {
             if (V::freeDriveControl) V::freeDriveControl->HideActionButton();
-        } else if (name == "action1" || name == "Fuel" || name == "CarSell")
+        } else if (name == "Fuel") {
+            if (auto* pump = trigger.GetComponent<FuelPlace>(); pump && InFreeDriveScene()) pump->OnFuelExit();
+        } else if (name == "action1" || name == "CarSell")
             NotBuiltYet("leaving the free-drive trigger \"" + name + "\"");
     }
 }
@@ -333,6 +340,10 @@ bool CarTriggers::EnterEconomyTrigger(engine::SceneObject& trigger) {
         if (fdc && code >= 0)
             fdc->ShowActionButton(code, "Buy&Get Profit!\n$" + std::to_string(int(V::FastFoodBuildingPrice)));
         return code >= 0;
+    }
+    if (name == "Fuel") {
+        if (auto* pump = trigger.GetComponent<FuelPlace>()) pump->OnFuelEnter(gameObject(), false);
+        return true;
     }
     if (name == "ColProfit") {
         if (ProfitControl* business = ProfitControl::Of(trigger)) business->OnMoneyCollect();

@@ -1,5 +1,6 @@
 #include "game/world/SceneControl.h"
 #include "game/world/ProfitControl.h"
+#include "engine/kits/Rope.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
@@ -110,6 +111,8 @@ void SceneControl::Fields(engine::FieldVisitor& f) {
     f("water", water);
     f("lowWater", lowWater);
     f("highWater", highWater);
+    f("ropeBegin", ropeBegin);
+    f("MainRope", MainRope);
     f("homeParts", homeParts);
     f("GarageDoorHome", GarageDoorHome);
     f("HomeBuyTrigger", HomeBuyTrigger);

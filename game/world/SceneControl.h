@@ -23,6 +23,7 @@ class Light;
 class Renderer;
 class Skybox;
 class Camera;
+class Rope;
 } // namespace engine
 class ProfitControl;
 
@@ -67,7 +68,8 @@ public:
     engine::Ref<engine::SceneObject> mainCityPart;    // the city's root "NEW CITY"
     engine::Ref<engine::SceneObject> HideOnMountain;  // the mountain's root "hide"
     std::vector<engine::Ref<engine::SceneObject>> ForHighQuality, ForLowQuality;
-    engine::Ref<engine::Transform> ropeEnd;
+    engine::Ref<engine::Transform> ropeEnd, ropeBegin;
+    engine::Ref<engine::Rope> MainRope;  // the scene's one fuel hose
     std::vector<WaypointData> waypointsData;
 
     // ---- spawn and rescue points
@@ -183,6 +185,9 @@ public:
     void RegisterBusiness(ProfitControl& business);
     // The doors' rest poses, taken at the start of free drive.
     void RecordHomeDoors();
+    // A copy of the map icon at the parent's place, lying flat, on the mini-map's list
+    // (which drops the icons of scenes that are gone).
+    static engine::SceneObject* CreatIconMap(engine::SceneObject& parent, const engine::SceneObject& icon);
     // Ownership of the home and the businesses restored from the preference store.
     void RestoreOwnership();
 

@@ -3,7 +3,9 @@
 // the preference store shortly after free drive starts.
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/kits/Rope.h"
 #include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Instantiate.h"
 #include "game/core/V.h"
 #include "game/world/ProfitControl.h"
 #include "game/world/SceneControl.h"
@@ -74,4 +76,13 @@ void SceneControl::RestoreOwnership() {
     HomeBuy(V::homeOpen);
     for (int id = 1; id <= 4; ++id)
         if (ProfitControl* business = Business(id)) business->ShowOwned(ProfitControl::Owned(id));
+}
+
+engine::SceneObject* SceneControl::CreatIconMap(engine::SceneObject& parent, const engine::SceneObject& icon) {
+    auto& icons = V::allIconOnMap;
+    std::erase_if(icons, [](const engine::Ref<engine::Transform>& t) { return !t; });
+    engine::SceneObject* copy =
+        engine::Instantiate(icon, parent.transform().position(), engine::QuatFromEuler({90, 0, 0}), nullptr);
+    if (copy) icons.emplace_back(&copy->transform());
+    return copy;
 }
