@@ -149,7 +149,7 @@ public:
     engine::Ref<engine::SceneObject> SellCarRewardShowButton, loadingSellCarSign, spriteSellCarProgressBar;
     engine::Ref<engine::SceneObject> SellCarModel;
     engine::Ref<engine::Transform> sellCarPos, sellCarPosGarage;
-    engine::Ref<engine::SceneObject> GarageCarLight, MainCarSpotLight;
+    engine::Ref<engine::SceneObject> GarageCarLight, MainCarSpotLight, SellCarsLight;
     std::shared_ptr<engine::ResourceRequest> rr, rr2;
     void OpenSellCars();
     void OnSellCarBarDragging();

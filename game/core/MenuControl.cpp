@@ -50,6 +50,7 @@ void MenuControl::OnLevelFinishedLoading(engine::Scene& scene, engine::LoadScene
         if (!roots.empty()) paintBoxLoaded = roots.front();
         ShowExteriorMenu2();
     }
+    if (mode == engine::LoadSceneMode::Additive && scene.buildIndex() == kGarageScene) OnGarageLoaded(scene);
     if (V::mainController) V::mainController->ApplyQuality(V::quality, false);
 }
 

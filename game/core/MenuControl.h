@@ -52,6 +52,17 @@ public:
     // Puts the standard main screen at index 0 (done at every main-menu start).
     void UseStandardMainScreen();
 
+    // ---- The garage part and the police window (MenuControl_GarageScene.cpp).
+    static constexpr int kGarageScene = 26;
+    engine::Ref<engine::SceneObject> loadingOnMainMenu, makePoliceWindow, FreeDriveMainParts;
+    bool garageLoading = false;
+    void ShowOnlyGarage();
+    void setGarageAfterLoad();
+    // The garage part has loaded: its first root object is kept and set up, once.
+    void OnGarageLoaded(engine::Scene& scene);
+    void ShowMakePoliceWindow();
+    void HideMakePoliceWindow();
+
     // Every scene load while the menu runs (its own included) applies the quality level again.
     void OnLevelFinishedLoading(engine::Scene& scene, engine::LoadSceneMode mode);
 
