@@ -8,6 +8,7 @@
 #include "game/core/MainController.h"
 #include "game/core/V.h"
 #include "game/driving/MobileCarController.h"
+#include "game/driving/ParkTronicControll.h"
 #include "game/driving/QuickCarSettings.h"
 
 namespace drivingtest {
@@ -143,6 +144,16 @@ TEST_F(QuickPanel, WithoutACarTheHandlersDoNothing) {
     EXPECT_EQ(dr().transmission, layout);
     EXPECT_FALSE(Prefs::HasKey("DW"));
     EXPECT_FALSE(Prefs::HasKey("Arcader"));
+
+    // Refilled on foot, the sensor switch leaves the stored choice alone.
+    Prefs::SetInt("parkingSensor", 1);
+    auto* sensorSwitch = engine::CreateObject("sensor")->AddComponent<ui::Toggle>();
+    panel->parkingSensor = sensorSwitch;
+    V::parkTronicControll = engine::CreateObject("sensor controller")->AddComponent<ParkTronicControll>();
+    eng->Step(1);
+    panel->checkAfterParktronics();
+    EXPECT_TRUE(sensorSwitch->value());
+    EXPECT_EQ(Prefs::GetInt("parkingSensor", -1), 1);
 }
 
 TEST(SceneCarSounds, LockAndDoorSourcesAreMadeFromTheirClips) {
