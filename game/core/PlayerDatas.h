@@ -222,4 +222,8 @@ public:
     static void DeleteOneSticker(engine::SceneObject& car, int stickerOrder);
     static void DeleteAllStickers(engine::SceneObject& car);
     static void ItalicOrBold(bool italic, bool bold, engine::TextMesh& textMesh);
+
+    // ---- Body kits (game/tuning/PlayerDatas_BodyKits.cpp).
+    // Nine entries: the stored variant of each body-kit slot, -2 when none is chosen.
+    static std::vector<int> AllTypesToInstall(int carID);
 };
