@@ -27,6 +27,8 @@
 #include "game/world/TargetSet.h"
 #include "game/world/ProfitControl.h"
 #include "game/world/FuelPlace.h"
+#include "game/world/RewardBySpeed.h"
+#include "game/world/TollTriger.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/driving/Drivetrain.h"
 
@@ -260,7 +262,7 @@ void CarTriggers::EnterByOtherCar(engine::SceneObject& trigger) {
 void CarTriggers::EnterByAnyCarInFreeDrive(engine::SceneObject& trigger) {
     const std::string& name = trigger.name();
     if (name == "Tall") {
-        NotBuiltYet("TollTriger::Open");
+        if (auto* gate = trigger.GetComponent<TollTriger>()) gate->Open(gameObject());
         if (IsPlayersCar() && !V::isPassenger) {
             if (V::mainController) V::mainController->SetMessage("-" + std::to_string(kTollPrice), 1);
             PlayerDatas::UpdateMoney(-float(kTollPrice));
@@ -340,6 +342,12 @@ bool CarTriggers::EnterEconomyTrigger(engine::SceneObject& trigger) {
         if (fdc && code >= 0)
             fdc->ShowActionButton(code, "Buy&Get Profit!\n$" + std::to_string(int(V::FastFoodBuildingPrice)));
         return code >= 0;
+    }
+    if (trigger.tag() == "speedCheck") {
+        auto* cd = GetComponent<CarDatas>();
+        auto* sign = trigger.GetComponent<RewardBySpeed>();
+        if (sign && cd && cd->drivetrain) sign->CheckSpeed(cd->drivetrain->velo * 3.6f);
+        return true;
     }
     if (name == "Fuel") {
         if (auto* pump = trigger.GetComponent<FuelPlace>()) pump->OnFuelEnter(gameObject(), false);

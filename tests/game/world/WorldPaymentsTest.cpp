@@ -1,0 +1,156 @@
+// Speed signs, toll gates and car lifts of the free-drive world.
+#include <gtest/gtest.h>
+
+#include "WorldFixture.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/TextMesh.h"
+#include "engine/ui/Label.h"
+#include "game/core/MainController.h"
+#include "game/core/PlayerDatas.h"
+#include "game/levels/SceneMenu.h"
+#include "game/world/CarLifter.h"
+#include "game/world/RewardBySpeed.h"
+#include "game/world/TollTriger.h"
+
+using worldtest::FreeDrive;
+
+namespace {
+
+void Drive(FreeDrive& game) {
+    game.Start();
+    for (int f = 0; f < 300 && V::MenuIndex != int(SceneMenu::Driving); ++f) game.eng->Step(1);
+    ASSERT_EQ(V::MenuIndex, int(SceneMenu::Driving));
+}
+
+std::string MessageText() { return V::mainController->MessageLabel->text(); }
+
+} // namespace
+
+TEST(WorldPayments, SpeedSignsPayByUnitAndStoreTheTargetInKmh) {
+    struct Case {
+        bool kph;
+        int stored;       // "SpeedReward_3" before
+        float speed;      // km/h
+        const char* shown;
+        int paid;         // 0: "Faster!"
+        int storedAfter;
+        const char* shownAfter;  // "" when the sign is gone
+    } cases[] = {
+        {true, 100, 99.4f, "100", 0, 100, "100"},
+        {true, 100, 99.5f, "100", 5000, 200, "200"},   // rounds half to even: 100
+        {true, 300, 310, "300", 15000, 400, "400"},
+        {true, 400, 400, "400", 20000, 0, ""},
+        {false, 100, 98, "62", 0, 100, "62"},          // 61 mph
+        {false, 100, 100, "62", 4960, 200, "125"},
+        {false, 300, 300, "187", 14960, 400, "250"},
+        {false, 400, 401, "250", 20000, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kph << " " << c.stored << " " << c.speed);
+        FreeDrive game(0);
+        Drive(game);
+        V::kph = c.kph;
+        engine::Prefs::SetInt("SpeedReward_3", c.stored);
+        V::money = 0;
+        PlayerDatas::UpdateMoney(100);
+        engine::SceneObject* signObject = engine::CreateObject("Speed Sign");
+        auto* text = engine::CreateObject("Number")->AddComponent<engine::TextMesh>();
+        signObject->SetActive(false);
+        auto* sign = signObject->AddComponent<RewardBySpeed>();
+        sign->id = 3;
+        sign->currentSpeedText = text;
+        signObject->SetActive(true);
+        engine::Ref<RewardBySpeed> alive = sign;
+        game.eng->RunFor(3.1f);
+        EXPECT_EQ(text->text, c.shown);
+        sign->CheckSpeed(c.speed);
+        game.eng->Step(1);
+        EXPECT_FLOAT_EQ(V::money, 100 + c.paid);
+        EXPECT_EQ(MessageText(), c.paid ? "Well Done!\n+" + std::to_string(c.paid) : std::string("Faster!"));
+        EXPECT_EQ(engine::Prefs::GetInt("SpeedReward_3", -1), c.storedAfter);
+        EXPECT_EQ(bool(alive), *c.shownAfter != 0) << "a finished sign is removed";
+        if (*c.shownAfter) {
+            EXPECT_EQ(text->text, c.shownAfter);
+        }
+    }
+}
+
+TEST(WorldPayments, ATollGateClosesAfterFiveSecondsAndChargesFivePerEntry) {
+    FreeDrive game(0);
+    Drive(game);
+    V::money = 0;
+    PlayerDatas::UpdateMoney(100);
+    engine::SceneObject* booth = engine::CreateObject("Toll Gate");
+    booth->transform().SetPosition(V::car->transform().position() + engine::Vec3{0, 0, 0});
+    engine::SceneObject* red = engine::CreateObject("Red");
+    engine::SceneObject* green = engine::CreateObject("Green");
+    engine::SceneObject* trigger = engine::CreateObject("Tall");
+    trigger->transform().SetParent(&booth->transform(), false);
+    trigger->transform().SetLocalScale({8, 4, 1});
+    trigger->AddComponent<engine::BoxCollider>()->SetTrigger(true);
+    trigger->SetActive(false);
+    auto* gate = trigger->AddComponent<TollTriger>();
+    gate->RedLight = &red->transform();
+    gate->GreenLight = &green->transform();
+    trigger->SetActive(true);
+    game.eng->Step(2);  // the car stands in the trigger
+    EXPECT_TRUE(gate->OpenNow);
+    EXPECT_TRUE(green->activeSelf());
+    EXPECT_FALSE(red->activeSelf());
+    EXPECT_FLOAT_EQ(V::money, 95);
+    EXPECT_EQ(MessageText(), "-5");
+    ASSERT_NE(booth->transform().Find("TollP"), nullptr) << "the booth slot";
+    game.eng->RunFor(4.8f);
+    EXPECT_TRUE(gate->OpenNow);
+    game.eng->RunFor(0.3f);
+    EXPECT_FALSE(gate->OpenNow) << "closed at 5 s";
+    EXPECT_TRUE(red->activeSelf());
+    // Leave and come back while it is open: charged again, opened once.
+    trigger->SetActive(false);
+    game.eng->Step(2);
+    trigger->SetActive(true);
+    game.eng->Step(2);
+    gate->Open(*V::car);  // a second car while it is open changes nothing
+    EXPECT_FLOAT_EQ(V::money, 90);
+    EXPECT_TRUE(gate->OpenNow);
+}
+
+TEST(WorldPayments, ALiftRefusesToMoveWhileBlockedAndStopsAtItsTarget) {
+    testsupport::TestEngine eng(0.02f);
+    V::isFreeDriveMode = true;
+    engine::SceneObject* platform = engine::CreateObject("Lift");
+    engine::SceneObject* probe = engine::CreateObject("Under");
+    probe->transform().SetPosition({0, 0.3f, 0});
+    platform->SetActive(false);
+    auto* lift = platform->AddComponent<CarLifter>();
+    lift->DownPos = {0, 0, 0};
+    lift->UpPos = {0, 1.8f, 0};
+    lift->raycastPos = &probe->transform();
+    platform->SetActive(true);
+    engine::SceneObject* car = engine::CreateObject("Car Body");
+    car->SetLayer(CarLifter::kCarLayer);
+    car->transform().SetPosition({0, 0.3f, 0});
+    car->AddComponent<engine::BoxCollider>();
+    eng->RunFor(2.1f);  // the first test of the box
+    ASSERT_TRUE(lift->CarUnder);
+    lift->ChangeMoveDirection();
+    EXPECT_TRUE(lift->Lifting);
+    eng->RunFor(2);
+    EXPECT_FLOAT_EQ(platform->transform().position().y, 0) << "frozen while blocked";
+    engine::Destroy(car);
+    eng->RunFor(0.6f);  // the next test finds the box free
+    EXPECT_FALSE(lift->CarUnder);
+    float last = platform->transform().position().y;
+    for (int f = 0; f < 200; ++f) {
+        eng->Step(1);
+        const float y = platform->transform().position().y;
+        EXPECT_LE(y - last, 1.f * 0.02f + 1e-4f) << "1 m/s";
+        EXPECT_LE(y, 1.8f + 1e-5f) << "never past the top";
+        last = y;
+    }
+    EXPECT_NEAR(last, 1.8f, 0.01f);
+    EXPECT_STREQ(lift->Label(), "Down");
+}
