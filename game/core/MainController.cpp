@@ -1,6 +1,7 @@
 #include "game/core/MainController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -319,6 +320,10 @@ void MainController::SetValues() {
     SetAdsControl();
     hideMessage();
     V::money = Prefs::GetFloat("money", 25000);
+    if (!std::isfinite(V::money)) {
+        Log::Warning("money: the stored value is not a number; starting from the first-start amount");
+        V::money = 25000;
+    }
     // The name, drawn at the first start, without characters online play refuses.
     if (!Prefs::HasKey("PlayerName")) Prefs::SetString("PlayerName", "Player#" + std::to_string(random.Range(0, 99)));
     V::PlayerName = PlayerDatas::CheckNameValid(Prefs::GetString("PlayerName", ""));

@@ -1,6 +1,7 @@
 // Colours and vectors in the preference store, money, the settings restored at
 // scene start, two list helpers, the world-part loads and the asset release.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/kits/NumberFormat.h"
@@ -43,6 +44,14 @@ void PlayerDatas::SetVector3(const std::string& name, const engine::Vec3& v) {
 std::string PlayerDatas::MoneyText(float money) { return engine::FormatNumber(double(money), "N0"); }
 
 void PlayerDatas::UpdateMoney(float moneyInput) {
+    // A non-finite amount would pass the clamp and stay for good.
+    if (!std::isfinite(moneyInput) || !std::isfinite(V::money)) {
+        engine::Log::Warning("money: a non-finite amount (", moneyInput, " added to ", V::money,
+                             ") refused; the stored value stays");
+        const float stored = Prefs::GetFloat("money", 0);
+        V::money = std::isfinite(stored) ? stored : 0;
+        return;
+    }
     V::money = std::clamp(V::money + moneyInput, kMinMoney, kMaxMoney);
     Prefs::SetFloat("money", V::money);
     const std::string text = MoneyText(V::money);

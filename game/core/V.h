@@ -45,7 +45,7 @@ class TreasureParent;
 class LoadControl;
 class QuickCarSettings;
 class ThrottleSliderControll;
-class ShifterControl;
+class shifterControll;
 class GetFuel;
 class ParkTronicControll;
 class ParkTronicTrigger;
@@ -103,7 +103,7 @@ struct V {
     static inline engine::Ref<LoadControl> loadControl;
     static inline engine::Ref<QuickCarSettings> quickCarSettings;
     static inline engine::Ref<ThrottleSliderControll> throttleSliderControll;
-    static inline engine::Ref<ShifterControl> shifterControl;
+    static inline engine::Ref<shifterControll> shifterControl;
     static inline engine::Ref<GetFuel> getFuel;
     static inline engine::Ref<ParkTronicControll> parkTronicControll;
     static inline engine::Ref<DriverActionController> driverActionController;

@@ -73,6 +73,26 @@ TEST(Money, UpdateMoneyClampsStoresAndRefreshesEveryLabel) {
     EXPECT_FLOAT_EQ(V::money, 1005);
 }
 
+TEST(Money, NonFiniteAmountsAreRefusedAndTheStoredValueStays) {
+    GameFixture game;
+    ASSERT_NE(game.Enter(testgame::kMainMenu), nullptr);
+    const float inf = INFINITY, nan = NAN;
+    struct Case {
+        float start, delta;
+    } cases[] = {{700, inf}, {700, -inf}, {700, nan}, {nan, 10}};
+    for (auto c : cases) {
+        Prefs::SetFloat("money", 700);
+        V::money = c.start;
+        PlayerDatas::UpdateMoney(c.delta);
+        EXPECT_FLOAT_EQ(V::money, 700) << c.start << " + " << c.delta;
+        EXPECT_FLOAT_EQ(Prefs::GetFloat("money", -1), 700);
+    }
+    // A stored value that is not a number is not taken at the next scene start.
+    Prefs::SetFloat("money", nan);
+    ASSERT_NE(game.Enter(testgame::kMainMenu), nullptr);
+    EXPECT_TRUE(std::isfinite(V::money));
+}
+
 TEST(SettingsRestore, DefaultQualityByPlatformAndMemory) {
     using P = engine::DeviceProfile::Platform;
     struct Case {
