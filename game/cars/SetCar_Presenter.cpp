@@ -21,7 +21,6 @@
 #include "game/core/MenuLevelParent.h"
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
-#include "game/driving/Axles.h"
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/MobileCarController.h"
@@ -53,13 +52,6 @@ void StandStill(engine::SceneObject& car) {
 bool HasBuiltInInterior(const engine::SceneObject* car) {
     const CarDatas* datas = car ? car->GetComponent<CarDatas>() : nullptr;
     return datas && datas->HasBuiltInInterior;
-}
-
-// The controller may have looked for its wheels before the axles listed them;
-// without them its brakes act on nothing.
-void TakeWheels(engine::SceneObject& car, MobileCarController& controller) {
-    if (auto* axles = car.GetComponent<Axles>(); axles && controller.allWheels.empty())
-        controller.allWheels = axles->allWheels;
 }
 
 int InteriorFlag(int flagCar) { return Prefs::GetInt("CarInterierShow" + std::to_string(flagCar), 0); }
@@ -111,7 +103,6 @@ void SetCar::SetFirstStartCar(int carId) {
     if (carId == 55) HoldBodyBriefly(*car);
 
     if (auto* controller = car->GetComponent<MobileCarController>()) {
-        TakeWheels(*car, *controller);
         controller->isComp = true;
         controller->toFollow = PointOf(Objects, 1);
         controller->ThrottleComp = 0.7f;
@@ -187,7 +178,6 @@ void SetCar::loadingCar() {
     engine::Log::Info("main menu: car ", carIdtoLoad, " shown");
     auto* controller = car->GetComponent<MobileCarController>();
     if (controller) {
-        TakeWheels(*car, *controller);
         controller->ThrottleComp = 0;
         controller->BrakeComp = 0.6f;
         controller->TargetSpeed = 0;
