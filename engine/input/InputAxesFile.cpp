@@ -46,16 +46,16 @@ bool LoadInputAxes(InputSystem& input, const std::filesystem::path& file, std::s
     }
     for (const auto& [name, def] : axisDefs.items()) {
         const std::string where = file.string() + ": axis \"" + name + "\"";
-        AxisSpec spec;
+        AxisSpec axis;
         if (!def.is_object()) {
             error = where + ": an object is expected";
             return false;
         }
         static const nlohmann::json kNoKeys = nlohmann::json::array();
-        if (!ReadKeys(def.contains("positive") ? def["positive"] : kNoKeys, spec.positive, where, error) ||
-            !ReadKeys(def.contains("negative") ? def["negative"] : kNoKeys, spec.negative, where, error))
+        if (!ReadKeys(def.contains("positive") ? def["positive"] : kNoKeys, axis.positive, where, error) ||
+            !ReadKeys(def.contains("negative") ? def["negative"] : kNoKeys, axis.negative, where, error))
             return false;
-        for (auto [field, value] : {std::pair{"gravity", &spec.gravity}, std::pair{"sensitivity", &spec.sensitivity}}) {
+        for (auto [field, value] : {std::pair{"gravity", &axis.gravity}, std::pair{"sensitivity", &axis.sensitivity}}) {
             if (!def.contains(field)) continue;
             if (!def[field].is_number() || def[field].get<float>() < 0) {
                 error = where + ": " + field + " must be a number of at least 0";
@@ -63,14 +63,14 @@ bool LoadInputAxes(InputSystem& input, const std::filesystem::path& file, std::s
             }
             *value = def[field].get<float>();
         }
-        axes.emplace_back(name, std::move(spec));
+        axes.emplace_back(name, std::move(axis));
     }
     for (const auto& [name, list] : buttonDefs.items()) {
         std::vector<KeyCode> keys;
         if (!ReadKeys(list, keys, file.string() + ": button \"" + name + "\"", error)) return false;
         buttons.emplace_back(name, std::move(keys));
     }
-    for (auto& [name, spec] : axes) input.DefineAxis(name, std::move(spec));
+    for (auto& [name, axis] : axes) input.DefineAxis(name, std::move(axis));
     for (auto& [name, keys] : buttons) input.DefineButton(name, std::move(keys));
     return true;
 }

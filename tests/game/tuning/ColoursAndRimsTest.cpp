@@ -126,7 +126,7 @@ TEST(Paint, WindowColourAlphaAndReflection) {
     g.setCar->shininessCar->Set(0, false);
     Paint(g, *ext, ColorTarget::Window, {0.2f, 0.8f, 0.2f, 1});
     EXPECT_NEAR(Datas(g).WindowMat->color().a, 0.95f, 1e-5f);
-    ExpectColor(Datas(g).WindowMat->GetColor("_SpecColor"), ext->windowReflectiveColor->value(), "spec");
+    ExpectColor(Datas(g).WindowMat->GetColor("_SpecColor"), ext->windowReflectiveColor->value(), "window reflection");
     g.setCar->shininessCar->Set(1, false);
     g.setCar->OnShininessChangedCar();
     EXPECT_NEAR(Datas(g).WindowMat->color().a, 0.3f, 1e-5f);
