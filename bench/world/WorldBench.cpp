@@ -3,48 +3,23 @@
 // ambient sound; no traffic), and the cost of loading one world part at once.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
+#include "FreeDriveSession.h"
 
 #include <algorithm>
-#include <filesystem>
-
-#include "engine/core/Engine.h"
-#include "engine/core/SceneObject.h"
-#include "engine/core/Log.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Scenes.h"
-#include "game/core/V.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/core/Time.h"
 #include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Scene.h"
 #include "game/world/FreeDriveControl.h"
 #include "game/world/SceneControl.h"
 
 namespace {
 
-struct Session {
-    std::filesystem::path data;
-    std::unique_ptr<engine::Engine> eng;
-    explicit Session(int environment) {
-        data = std::filesystem::temp_directory_path() / ("worldbench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(data);
-        engine::EngineOptions o;
-        o.dataDir = data;
-        o.contentDir = std::filesystem::path(GAME_SOURCE_DIR) / "data";
-        o.frameTime = 0.02f;
-        engine::Log::SetMinLevel(engine::LogLevel::Warning);
-        eng = std::make_unique<engine::Engine>(o);
-        V::PlaceToSpawn = environment;
-        V::startInHome = false;
-        V::isMultiFree = false;
-        eng->scenes().LoadSceneNow(13);
-        eng->Step(100);  // through the loading menu to driving
-    }
-    ~Session() {
-        eng.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
-    }
+// Free drive in one environment, through the loading menu to driving.
+struct Session : benchworld::FreeDriveSession {
+    explicit Session(int environment) : FreeDriveSession("worldbench", environment, std::nullopt, 100) {}
 };
 
 // The player's car is carried along the main loop at 20 m/s as a kinematic body (its
