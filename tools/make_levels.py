@@ -388,6 +388,11 @@ def scene_document(index, levels):
                              "OtherSceneBuildings": "World/Other Buildings"})
         world += [obj("Parking Building 1", active=False), obj("Parking Building 2", active=False),
                   obj("Entrance 1"), obj("Entrance 2"), obj("Other Buildings")]
+    if "world" in kind:
+        # Street lamps, lit only at night.
+        world.append(obj("Street Lamps", children=[
+            obj(f"Lamp {k}", position=[-60 + 40 * k, 6, 40], components=[{"type": "Light", "fields": {"type": 1, "range": 18}}])
+            for k in range(4)]))
     objects = [
         obj("StaticData", components=[{"type": "SetStaticData"}]),
         obj("Main Camera", tag="MainCamera", position=[0, 3, -8],
@@ -406,7 +411,11 @@ def scene_document(index, levels):
     if "follow" in kind:
         objects.append(obj("Red Car Start", position=[0, 0.6, 12]))
     if "world" in kind:
-        objects[1]["components"].append({"type": "SceneControl"})
+        # The world manager switches these levels between day and night: the sun, the
+        # skies and the street lamps that only burn at night.
+        objects[1]["components"].append({"type": "SceneControl", "fields": {
+            "directionLight11": "Sun", "lightSky": "SkySunny", "darkSky": "SkyNight",
+            "scene11Lights": [f"World/Street Lamps/Lamp {k}" for k in range(4)]}})
     if "towload" in kind:
         level_fields["towLoad"] = "Tow Load"
         objects[1]["components"][5]["fields"]["CarTowLoad"] = "Tow Load"

@@ -23,6 +23,7 @@
 #include "game/driving/Drivetrain.h"
 #include "game/driving/QuickCarSettings.h"
 #include "game/levels/LevelScript.h"
+#include "game/world/LevelSceneControl.h"
 
 ENGINE_REGISTER_COMPONENT_ORDER(MobileCarController, carstep::Controller);
 
@@ -339,5 +340,18 @@ void MobileCarController::OnTriggerEnter(engine::Collider& other) {
         FinishLevelRace();
     } else if (name == "CheckPoint" && isPlayersCar) {
         obj.SetActive(false);
+    } else if ((name == "inside parking" || name == "outside parking") && isPlayersCar) {
+        ParkingBuildingEntered(name == "inside parking");
     }
+}
+
+void MobileCarController::ParkingBuildingEntered(bool inside) {
+    // In a level with a parking building the building shows while the car is in it,
+    // and the scene's light takes the building's colours; leaving it counts only once
+    // the level has started (the car may start inside).
+    auto* level = V::levelScript.get();
+    if (!level || !level->ParkingBuilding) return;
+    if (!inside && !V::LevelStarted) return;
+    level->ParkingBuilding->SetActive(inside);
+    if (V::levelSceneControl) V::levelSceneControl->SetLightsParking(inside);
 }

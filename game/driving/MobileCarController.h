@@ -86,4 +86,6 @@ private:
     float Speed() const;
     void ShowSelector(int position);
     void FinishLevelRace();
+    // The car entered "inside parking" (true) or "outside parking" (false).
+    void ParkingBuildingEntered(bool inside);
 };

@@ -143,6 +143,7 @@ void LevelScript::SetUpLevel() {
             // The parking light mode of the world part follows the building (its lighting joins with the atmosphere).
             if (auto* lsc = GetComponent<LevelSceneControl>()) V::levelSceneControl = lsc;
         }
+        if (V::levelSceneControl && ParkingBuilding) V::levelSceneControl->SetLightsParking(ParkingBuilding->activeSelf());
         const int id = CurrentId();
         if (id == 23) RelativeTrailerANgle = 82.11111f;
         if (id == 24) RelativeTrailerANgle = 262;
@@ -241,8 +242,11 @@ void LevelScript::ApplyLevelRules() {
     }
     if (id >= 65 && id <= 75) {
         // The world manager of the scene takes over; night for 65..68, day for 69..75.
-        if (auto* sc = levels::FindInScene<SceneControl>()) V::sceneControl = sc;
         V::isNight = id <= 68;
+        if (auto* sc = levels::FindInScene<SceneControl>()) {
+            V::sceneControl = sc;
+            sc->MakeDayScene11(!V::isNight);
+        }
         if (messages) (*messages)[6] = "You can do it!";
     }
     if (id >= 76 && id <= 81) {

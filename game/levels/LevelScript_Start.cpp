@@ -21,6 +21,7 @@
 #include "game/driving/QuickCarSettings.h"
 #include "game/levels/LevelScript.h"
 #include "game/levels/LoadControl.h"
+#include "game/world/LevelSceneControl.h"
 #include "game/levels/SceneLookup.h"
 
 using engine::Prefs;
@@ -211,4 +212,5 @@ void LevelScript::EnableSceneAndParking() {
         }
     }
     if (ShowPartsWhenStartPressed == 0 && OtherSceneBuildings) OtherSceneBuildings->SetActive(true);
+    if (building && V::levelSceneControl) V::levelSceneControl->SetLightsParking(building->activeSelf());
 }
