@@ -172,6 +172,8 @@ public:
     void LoadNextScene();
     void RestartScene();
     void WatchAndContinue1();
+    // The advertising service reports a rewarded video watched to the end.
+    void RewardedVideoWatched();
     void WatchAndContinue2();
     void DoubleMoneyButton();
     void DoubleMoney();

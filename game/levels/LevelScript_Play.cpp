@@ -30,6 +30,7 @@
 #include "game/levels/LoadControl.h"
 #include "game/levels/SceneLookup.h"
 #include "game/levels/SceneMenu.h"
+#include "game/services/AdsControl.h"
 #include "game/services/AnaliticsWhere.h"
 
 using engine::Log;
@@ -343,9 +344,19 @@ void LevelScript::WatchAndContinue1() {
         if (root->LoadingRewardVideo) root->LoadingRewardVideo->SetActive(true);
         if (root->CancelShowRewardButton) root->CancelShowRewardButton->SetActive(true);
     }
-    // The rewarded video itself is requested from the advertising service, which
-    // answers with WatchAndContinue2 / DoubleMoney or CancelRewardVideo.
     Log::Info("LevelScript: rewarded video requested");
+    if (V::adsControl) V::adsControl->ShowRewardedVideo([this] { RewardedVideoWatched(); });
+}
+
+void LevelScript::RewardedVideoWatched() {
+    // From the done menu the video doubles the reward; after a fail the level goes on.
+    if (V::MenuIndex != int(SceneMenu::LevelDone)) {
+        WatchAndContinue2();
+        return;
+    }
+    engine::Time::SetTimeScale(1);
+    DoubleMoney();
+    CancelRewardVideo();
 }
 
 void LevelScript::WatchAndContinue2() {
@@ -377,6 +388,7 @@ void LevelScript::resetLoadAfter() { PlaceCargo(false); }
 void LevelScript::ResetCarDamageBool() { V::isCarDamaged = false; }
 
 void LevelScript::CancelRewardVideo() {
+    if (V::adsControl) V::adsControl->CancelRewardedVideo();
     auto* root = V::menuLelveParent.get();
     if (!root) return;
     if (root->levelFailShowItems) root->levelFailShowItems->SetActive(true);

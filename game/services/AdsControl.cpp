@@ -4,7 +4,15 @@
 
 ENGINE_REGISTER_COMPONENT(AdsControl);
 
-void AdsControl::ShowRewardedVideo(std::function<void()> onWatched) { onWatched_ = std::move(onWatched); }
+void AdsControl::ShowRewardedVideo(std::function<void()> onWatched) {
+    VideoShowCancelled = false;
+    onWatched_ = std::move(onWatched);
+}
+
+void AdsControl::CancelRewardedVideo() {
+    VideoShowCancelled = true;
+    onWatched_ = nullptr;
+}
 
 void AdsControl::RewardDelivered() {
     auto handler = std::move(onWatched_);

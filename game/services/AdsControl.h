@@ -11,6 +11,10 @@ class AdsControl : public engine::Behaviour {
 public:
     // Starts a rewarded video; a newer request replaces a waiting one.
     void ShowRewardedVideo(std::function<void()> onWatched);
+    // The player gave up waiting: a video that arrives later pays nothing.
+    void CancelRewardedVideo();
+    // The current wait was cancelled (set by the cancel button of a wait).
+    bool VideoShowCancelled = false;
     // The video was watched to the end: the waiting handler runs once.
     void RewardDelivered();
     bool rewardPending() const { return static_cast<bool>(onWatched_); }

@@ -17,6 +17,7 @@
 #include "game/driving/Drivetrain.h"
 #include "game/levels/LevelLoader.h"
 #include "game/levels/LevelScript.h"
+#include "game/services/AdsControl.h"
 
 using engine::Prefs;
 using leveltest::LevelDriver;
@@ -82,20 +83,36 @@ TEST(LevelRules, DoubleMoneyAndContinueAfterAVideo) {
     ASSERT_TRUE(d.Enter(0));
     ASSERT_TRUE(d.PressStart());
     auto& ls = *V::levelScript;
-    // A watched video after a fail gives 60 s more: a 60 s level then pays 3600.
+    ASSERT_TRUE(V::adsControl);
+    auto& ads = *V::adsControl;
+    // A video watched after a fail gives 60 s more: a 60 s level then pays 3600.
     V::failString = "Time is over!";
     ls.OpenFailMenu();
-    ls.WatchAndContinue2();
+    ls.WatchAndContinue1();
+    ASSERT_TRUE(ads.rewardPending());
+    ads.RewardDelivered();
     EXPECT_EQ(V::MenuIndex, 1);
     V::money = 0;
     ls.OpenLevelDoneMenu();
     EXPECT_FLOAT_EQ(V::money, 3600);
-    // Double money pays the time left with its fraction: 60.5 s gives 1815, shown twice.
+    ASSERT_TRUE(d.RunUntil([] { return V::MenuIndex == 4; }, 3));
+    // From the done menu the video pays the time left with its fraction: 60.5 s
+    // gives 1815, shown twice, and the done menu comes back.
     ls.TimeLeft = 60.5f;
     V::money = 0;
-    ls.DoubleMoney();
+    ls.DoubleMoneyButton();
+    auto& doneMenu = *V::menuLelveParent->menus[4];
+    EXPECT_FALSE(doneMenu.activeSelf());
+    ads.RewardDelivered();
     EXPECT_FLOAT_EQ(V::money, 1815);
     EXPECT_EQ(V::menuLelveParent->MoneyWonLevelLabel->text(), "+3630");
+    EXPECT_TRUE(doneMenu.activeSelf());
+    // A wait the player cancelled pays nothing when the video arrives after all.
+    ls.DoubleMoneyButton();
+    ls.CancelRewardVideo();
+    EXPECT_TRUE(ads.VideoShowCancelled);
+    ads.RewardDelivered();
+    EXPECT_FLOAT_EQ(V::money, 1815);
 }
 
 TEST(LevelRules, CompletionWaitsForAStraightTrailerAndAStandingCar) {
