@@ -99,9 +99,11 @@ void LevelScript::StartLevel2() {
         V::Trailer->transform().SetParent(nullptr);
     }
     if (towLoad && id != 89) towLoad->transform().SetParent(nullptr);
-    // Level 88 asks for a damaged engine; the player's own car keeps its engine
-    // undamaged, so the request leaves the car as it is.
-    if (id == 88) engine::Log::Debug("LevelScript: level 88 keeps the player's engine undamaged");
+    // Level 88 asks for a damaged engine (the player's own car answers by keeping its
+    // engine whole).
+    if (id == 88)
+        if (auto* car = PlayerCar())
+            if (auto* datas = car->GetComponent<CarDatas>()) datas->DamageCar(true);
     if (IsFollowLevel()) StartFollowing();
     else if (root && root->DistanceLabel && root->DistanceLabel->transform().parent())
         root->DistanceLabel->transform().parent()->gameObject().SetActive(false);

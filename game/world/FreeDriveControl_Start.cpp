@@ -21,6 +21,7 @@
 #include "game/driving/Drivetrain.h"
 #include "game/driving/QuickCarSettings.h"
 #include "game/levels/LevelScript.h"
+#include "game/person/CarOutInControl.h"
 #include "game/world/FreeDriveControl.h"
 #include "game/world/SceneControl.h"
 
@@ -201,7 +202,8 @@ void FreeDriveControl::setToHome() {
     SceneControl* sc = V::sceneControl.get();
     if (!sc) return;
     sc->LoadIsland(true);
-    // On foot the person would leave the car here; the car stands at the home.
+    // The person gets out; the car is parked at the home and the person stands by the door.
+    if (V::carOutInControl && V::driverPerson && V::car) V::carOutInControl->OutCar(V::driverPerson.get(), V::car.get());
     engine::SceneObject* car = V::lastUsedCar ? V::lastUsedCar.get() : V::car.get();
     if (car && sc->carInHomePos) {
         car->transform().SetPosition(sc->carInHomePos->position());

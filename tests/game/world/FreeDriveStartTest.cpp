@@ -61,7 +61,12 @@ TEST(FreeDriveStart, EachChoiceEndsDrivingOnASpawnPointWithItsPartLoaded) {
         EXPECT_TRUE(game.Resident().count(c.part)) << "part " << c.part;
         EXPECT_EQ(game.MostCopies(), 1);
         if (c.atHome) {
-            EXPECT_LT(glm::length(V::car->transform().position() - sc->carInHomePos->position()), 1.5f);
+            // The person has got out: the car is parked at the home, the person by it.
+            EXPECT_TRUE(V::OutOfCar);
+            ASSERT_TRUE(V::lastUsedCar);
+            EXPECT_LT(glm::length(V::lastUsedCar->transform().position() - sc->carInHomePos->position()), 1.5f);
+            ASSERT_TRUE(V::driverPerson);
+            EXPECT_LT(glm::length(V::driverPerson->transform().position() - sc->personInHomePos->position()), 1.5f);
             EXPECT_EQ(game.Resident().count(14), c.lowMemory ? 0u : 1u) << "the city waits for a normal device only";
         }
         EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
