@@ -54,13 +54,34 @@ RIVAL_START = (2431.197, -0.58, 797.9724)
 FINISH_Z = 400.0
 
 
-# The settings menu's toggles: steering (group 1), quality (group 2), effects.
+# The settings menu's toggles: steering (group 1), quality (group 2), effects, each
+# with the UI root's handler: a grouped toggle's button calls it on a press (a group
+# also reports the toggle it turned off), an effect toggle when its value changes.
 SETTINGS_TOGGLES = [
-    ("Wheel", 1, True), ("Tilt", 1, False), ("Analog", 1, False), ("Arrows", 1, False),
-    ("Low Quality", 2, True), ("Normal Quality", 2, False), ("High Quality", 2, False),
-    ("Ambient Occlusion", 0, False), ("Motion Blur", 0, False), ("Anti Aliasing", 0, False),
-    ("Colour Filter", 0, False), ("Battery Saving", 0, False),
+    ("Wheel", 1, True, "SetSteeringWheel"), ("Tilt", 1, False, "SetSteeringTilt"),
+    ("Analog", 1, False, "SetSteeringAnalog"), ("Arrows", 1, False, "SetSteeringArow"),
+    ("Low Quality", 2, True, "SetQualityLow"), ("Normal Quality", 2, False, "SetQualityNormal"),
+    ("High Quality", 2, False, "SetQualityHigh"),
+    ("Ambient Occlusion", 0, False, "OnAmbientOcclusionChanged"), ("Motion Blur", 0, False, "OnMotionBlurChanged"),
+    ("Anti Aliasing", 0, False, "OnAntiAliasingChanged"), ("Colour Filter", 0, False, "OnColorFilterChanged"),
+    ("Battery Saving", 0, False, "OnBattarySaveModeChanged"),
 ]
+
+
+def settings_toggles():
+    """The settings toggles in a grid of four columns above the Back button."""
+    out = []
+    for k, (name, group, value, handler) in enumerate(SETTINGS_TOGGLES):
+        call = [{"target": "UI Root", "component": "MenuLevelParent", "method": handler}]
+        toggle = {"group": group, "value": value}
+        comps = [{"type": "ui::Sprite", "fields": {"width": 200, "height": 70, "depth": 2}}]
+        if group:
+            comps += [{"type": "ui::Toggle", "fields": toggle}, {"type": "ui::Button", "fields": {"onClick": call}}]
+        else:
+            comps += [{"type": "ui::Toggle", "fields": dict(toggle, onChange=call)}]
+        out.append(obj(name, position=[-375 + 250 * (k % 4), 200 - 110 * (k // 4), 0], components=comps,
+                       children=[label("Text", name)]))
+    return out
 
 
 def read_table():
@@ -125,7 +146,8 @@ def label(name, text="", active=None, children=None, extra=None):
 
 
 def button(name, method, text=None, arg=None, component="LevelScript"):
-    call = {"target": "Main Camera", "component": component, "method": method}
+    target = "UI Root" if component == "MenuLevelParent" else "Main Camera"
+    call = {"target": target, "component": component, "method": method}
     if arg is not None:
         call.update(arg)
     kids = [label("Text", text)] if text else None
@@ -135,53 +157,59 @@ def button(name, method, text=None, arg=None, component="LevelScript"):
 
 def laid_out(menu):
     """Buttons of a menu side by side in a row near the bottom of the screen."""
-    buttons = [c for c in menu.get("children", []) if any(k["type"] == "ui::Button" for k in c.get("components", []))]
+    def kinds(c):
+        return {k["type"] for k in c.get("components", [])}
+    buttons = [c for c in menu.get("children", []) if "ui::Button" in kinds(c) and "ui::Toggle" not in kinds(c)]
     for k, b in enumerate(buttons):
         b["position"] = [-450 + 225 * k, -250, 0]
     return menu
 
 
+def hud_button(name, method, text):
+    """A button of the in-scene interface: the UI root forwards it where it belongs."""
+    return button(name, method, text, component="MenuLevelParent")
+
+
 def ui_root():
     menus = [
-        obj("First", active=False, children=[button("Start", "StartLevel", "Start"),
-                                             button("Other Levels", "OpenOtherLevelsMenu", "Levels"),
-                                             button("Main Menu", "OpenMainMenu", "Menu")]),
-        obj("Driving", active=False, children=[button("Pause", "OpenPauseMenu", "II"),
-                                               button("Camera", "ChangeCam", "Cam")]),
-        obj("Pause", active=False, children=[button("Resume", "Resume", "Resume"),
-                                             button("Replay", "StartLevel", "Replay"),
-                                             button("Settings", "OpenSettingMenu", "Settings"),
-                                             button("Gearbox", "OpenSelectionManualShiftingMode", "Gearbox"),
-                                             button("Other Levels", "OpenOtherLevelsMenu", "Levels"),
-                                             button("Main Menu", "OpenMainMenu", "Menu"),
+        obj("First", active=False, children=[hud_button("Start", "StartLevel", "Start"),
+                                             hud_button("Other Levels", "OpenOtherLevelsMenu", "Levels"),
+                                             hud_button("Main Menu", "OpenMainMenu", "Menu")]),
+        obj("Driving", active=False, children=[hud_button("Pause", "OpenPauseMenu", "II"),
+                                               hud_button("Camera", "ChangeCam", "Cam"),
+                                               hud_button("Hide Interface", "HideUI", "Hide")]),
+        obj("Pause", active=False, children=[hud_button("Resume", "Resume", "Resume"),
+                                             hud_button("Replay", "StartLevelReplay", "Replay"),
+                                             hud_button("Settings", "OpenSettingMenu", "Settings"),
+                                             hud_button("Gearbox", "OpenSelectionManualShiftingMode", "Gearbox"),
+                                             hud_button("Other Levels", "OpenOtherLevelsMenu", "Levels"),
+                                             hud_button("Main Menu", "OpenMainMenu", "Menu"),
                                              label("Loading Label")]),
-        obj("Settings", active=False, children=[button("Back", "Resume", "Back")] + [
-            obj(name, components=[{"type": "ui::Toggle", "fields": {"group": group, "value": value}}])
-            for name, group, value in SETTINGS_TOGGLES]),
+        obj("Settings", active=False, children=[hud_button("Back", "Resume", "Back")] + settings_toggles()),
         obj("Level Done", active=False, components=[{"type": "ui::TweenPosition", "fields": {"duration": 0.5}}],
             children=[label("Done Label"), label("Money Won", extra=[{"type": "ui::TweenScale"}]),
-                      button("Next", "NextLevel", "Next"), button("Replay", "StartLevel", "Replay"),
+                      hud_button("Next", "NextLevel", "Next"), hud_button("Replay", "StartLevelReplay", "Replay"),
                       button("Double Money", "DoubleMoneyButton", "x2"),
-                      button("Other Levels", "OpenOtherLevelsMenu", "Levels"),
-                      button("Main Menu", "OpenMainMenu", "Menu")]),
+                      hud_button("Other Levels", "OpenOtherLevelsMenu", "Levels"),
+                      hud_button("Main Menu", "OpenMainMenu", "Menu")]),
         obj("Fail", active=False, components=[{"type": "ui::TweenPosition", "fields": {"duration": 0.5}}],
             children=[label("Fail Label", extra=[{"type": "ui::Typewriter"}]),
-                      obj("Fail Items", children=[button("Replay", "StartLevel", "Replay"),
+                      obj("Fail Items", children=[hud_button("Replay", "StartLevelReplay", "Replay"),
                                                   button("Continue", "WatchAndContinue1", "Continue"),
-                                                  button("Other Levels", "OpenOtherLevelsMenu", "Levels"),
-                                                  button("Main Menu", "OpenMainMenu", "Menu")]),
+                                                  hud_button("Other Levels", "OpenOtherLevelsMenu", "Levels"),
+                                                  hud_button("Main Menu", "OpenMainMenu", "Menu")]),
                       obj("Loading Video", active=False),
-                      button("Cancel Video", "CancelRewardVideo", "Cancel")]),
+                      hud_button("Cancel Video", "CancelRewardVideo", "Cancel")]),
         obj("Other Levels", active=False, children=[obj("Levels"), label("Progress", children=[obj("Mark")]),
                                                     obj("Scroll", components=[{"type": "ui::ScrollBar"}]),
-                                                    button("Back", "Back", "Back")]),
+                                                    hud_button("Back", "Back", "Back")]),
         obj("Loading", active=False),
         obj("Gearbox", active=False, children=[
             obj("Modes", children=[obj("Easy"), obj("Normal"), obj("Hard")]),
-            button("Easy", "SelectedManualShiftingModeEasy", "Easy"),
-            button("Normal", "SelectedManualShiftingModeNormal", "Normal"),
-            button("Hard", "SelectedManualShiftingModeHard", "Hard")]),
-        obj("Default Steering", active=False, children=[button("Close", "Resume", "OK")]),
+            hud_button("Easy", "SetEasyManualShifting", "Easy"),
+            hud_button("Normal", "SetNormalManualShifting", "Normal"),
+            hud_button("Hard", "SetHardManualShifting", "Hard")]),
+        obj("Default Steering", active=False, children=[hud_button("Close", "Resume", "OK")]),
     ]
     menus = [laid_out(m) for m in menus]
     hud = [
@@ -203,6 +231,7 @@ def ui_root():
         obj("Dashboard"),
     ]
     fields = {
+        "panel": "UI Root",
         "SetWheelButton": "UI Root/Menus/Settings/Wheel", "SetTiltButton": "UI Root/Menus/Settings/Tilt",
         "SetAnalogButton": "UI Root/Menus/Settings/Analog", "SetArowButton": "UI Root/Menus/Settings/Arrows",
         "LQ_button": "UI Root/Menus/Settings/Low Quality", "NQ_button": "UI Root/Menus/Settings/Normal Quality",
@@ -231,7 +260,8 @@ def ui_root():
         "ManualModeSprites": ["UI Root/Menus/Gearbox/Modes/Easy", "UI Root/Menus/Gearbox/Modes/Normal",
                               "UI Root/Menus/Gearbox/Modes/Hard"],
     }
-    return obj("UI Root", components=[{"type": "ui::Root"}, {"type": "MenuLevelParent", "fields": fields}],
+    return obj("UI Root", components=[{"type": "ui::Root"}, {"type": "ui::Panel"},
+                                      {"type": "MenuLevelParent", "fields": fields}],
                children=[obj("Menus", children=menus), obj("HUD", children=hud),
                          label("Message", active=False, extra=[{"type": "ui::Typewriter"}])])
 

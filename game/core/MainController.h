@@ -128,6 +128,7 @@ public:
     void SendEventLevelDone(float TimeDone);
     void SendEventLevelDoneInOneDay(int Day, float overAll);
     void SendEventLevelCurrentQuitLevel();
+    void SendEventReplay();
     void SetAdsControl();
     // ---- Owned cars and the showroom (MainController_Shop.cpp, MainController_Showroom.cpp).
     // Rebuilds AvailableCars from the "car" keys.

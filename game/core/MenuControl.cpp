@@ -20,6 +20,7 @@ UI_REGISTER_METHOD(MenuControl, SetQualityHigh);
 
 void MenuControl::Fields(engine::FieldVisitor& f) {
     f("menuItems", menuItems);
+    f("standardMainScreen", standardMainScreen);
     f("prevMenuIndex", prevMenuIndex);
     f("moneyLabel", moneyLabel);
     f("mainController", mainController);

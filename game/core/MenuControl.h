@@ -33,6 +33,8 @@ class MenuControl : public engine::Behaviour {
 public:
     // The 25 screens by index; an object listed twice is shown under both indices.
     std::vector<engine::Ref<engine::SceneObject>> menuItems;
+    // The standard main screen, placed at index 0 at every main-menu start.
+    engine::Ref<engine::SceneObject> standardMainScreen;
     int prevMenuIndex = 0;
     // Objects whose labels show the player's money.
     std::vector<engine::Ref<engine::SceneObject>> moneyLabel;

@@ -162,7 +162,9 @@ void MenuControl::ParticularCases(int i) {
 }
 
 void MenuControl::UseStandardMainScreen() {
-    // The standard main screen is the one the scene lists first; nothing replaces it in this game.
+    if (!standardMainScreen) return;
+    if (menuItems.size() < size_t(kScreenCount)) menuItems.resize(size_t(kScreenCount));
+    menuItems[0] = standardMainScreen;
 }
 
 void MenuControl::Back() {

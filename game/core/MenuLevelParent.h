@@ -14,6 +14,8 @@
 
 namespace engine {
 class AudioClip;
+class Material;
+class Transform;
 class AudioSource;
 class ScreenCapture;
 class TextMesh;
@@ -77,7 +79,99 @@ public:
     engine::Ref<engine::AudioSource> screenShotSound;
     std::vector<engine::Ref<engine::SceneObject>> buttonColorChange, buttonColorChange2;
     engine::Color bright{1, 1, 1, 1}, dark{0.1f, 0.1f, 0.1f, 1}, clear{1, 1, 1, 0.3f};
+    // The pause menu's three tabs and their buttons.
+    std::vector<engine::Ref<engine::SceneObject>> pauseMenuParts;
+    std::vector<engine::Ref<ui::Sprite>> pauseMenuButtons;
+    engine::Color selectedPauseButton{1, 1, 1, 1}, NotSelectedPauseButton{0.6f, 0.6f, 0.6f, 1};
+    // Parts of the free-drive world the test toggles switch.
+    engine::Ref<engine::SceneObject> treeDetailed, treeLow, roadAll, powerLine, props, oilFactory, ter, haloParent,
+        lightParent;
+    std::vector<engine::Ref<engine::SceneObject>> roadSides, plants;
+    std::string treeHighShader, treeLowShader;  // shader names
+    std::shared_ptr<engine::Material> treeMat;
     void ButtonFields(engine::FieldVisitor& f);
+
+    // Forwarders to the level controller.
+    void OpenFailMenu();
+    void OpenOtherLevelsMenu();
+    void OpenLoadingMenu();
+    void ShowConnectingMenu();
+    void OpenSettingMenu();
+    void OpenFirstMenu();
+    void OpenSelectionManualShiftingMode();
+    void NextLevel();
+    void afrerMainMenu();
+    void OpenLevelDoneMenu();
+    void ChangeCam();
+    void CancelRewardVideo();
+    void Back();
+    void Resume();
+    void StartLevel();
+    void CleanScreen();
+    void CleenForPersonView();
+    void UnCleanScreen();
+    void PlayAlone();
+    // Forwarders to the scene controller.
+    void SetSteeringWheel();
+    void SetSteeringTilt();
+    void SetSteeringAnalog();
+    void SetSteeringArow();
+    void SetSWsensetivity();
+    void OnCameraBarChanged() {}
+    void SetQualityLow();
+    void SetQualityNormal();
+    void SetQualityHigh();
+    void MakeScreenShot();
+    void UpdateFixedCamPos();
+    // The pause menu, always opened on its first tab.
+    void OpenPauseMenu();
+    void OpenPausePart(engine::SceneObject* obj);
+    void StartLevelReplay();
+    // Leaves the level or free drive for the main menu; the free-drive car's fuel and
+    // odometer are stored first on every device.
+    void OpenMainMenu();
+    void SetEasyManualShifting();
+    void SetNormalManualShifting();
+    void SetHardManualShifting();
+    // Arrow steering buttons.
+    void LeftPressed();
+    void RightPressed();
+    void LeftRighReleased();
+    // Post-processing, colour filter and battery toggles (stored at once).
+    void OnAntiAliasingChanged();
+    void OnMotionBlurChanged();
+    void OnAmbientOcclusionChanged();
+    void OnColorFilterChanged();
+    void OnBattarySaveModeChanged();
+    // HUD button colour themes.
+    void ChangeColorAllButtons(const engine::Color& c);
+    void SetBackground(bool enable, const engine::Color& c);
+    void SetButtonsDark();
+    void SetButtonsWhite();
+    void SetButtonsClear();
+    void OnBrightnessButtonPressed();
+    // Other settings and buttons.
+    void HideUI();
+    void EnableDriftMode();
+    void OnKphMphChanged();
+    void onVolumeChanged();
+    void onFocusCarPressed();
+    void ChangeAdConset();
+    static void MoveToCentr(float AddXPos, const std::vector<engine::Ref<engine::Transform>>& toMove);
+    // Test toggles of the free-drive world.
+    void AllRoads();
+    void treeLowM();
+    void PowerLine();
+    void treeHigh();
+    void terrain();
+    void GasStationEnable() {}
+    void OilFactory();
+    void propss();
+    void HideRoadSIdes();
+    void HidePlants();
+    void ChangeTreeShader();
+    void ENABLEDISABELHALO();
+    void ENABLEDISABLight();
 
     void Fields(engine::FieldVisitor& f) override;
     void Awake() override;

@@ -16,7 +16,9 @@
 #include "engine/render/TextMesh.h"
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Scenes.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Texture.h"
@@ -110,6 +112,11 @@ void MenuLevelParent::HudAwake() {
         V::AndroidPlayer = true;
     }
     V::RoundEdgeIphone = device.isEditor;
+    // Only the car-control code colours the lamp and keep-lane buttons.
+    for (auto* sprite : {LeftIndicatorArrowTC.get(), RightIndicatorArrowTC.get(), EmergencyTC.get(), KeepRowButton.get()})
+        if (sprite)
+            if (auto* button = sprite->GetComponent<ui::Button>()) button->RemoveTweenTarget();
+    if (adConsent) adConsent->Set(engine::Prefs::GetInt("Consent", 0) == 1, false);
     V::kph = engine::Prefs::GetInt("kph", 1) == 1;
     if (kph && mph && speedoLabel) {
         kph->Set(V::kph, false);
@@ -119,7 +126,13 @@ void MenuLevelParent::HudAwake() {
 }
 
 void MenuLevelParent::Start() {
+    if (loadingLabelMainMenu) loadingLabelMainMenu->gameObject().SetActive(false);
     startTime = engine::Time::time();
+    if (brightButtons) {
+        if (engine::Prefs::GetInt("DarkButtons", 0) == 1) SetButtonsDark();
+        else SetButtonsWhite();
+    }
+    if (adConsent) adConsent->gameObject().SetActive(V::consentRemote == 1);
     V::volume = V::iOSPlayer ? engine::Prefs::GetFloat("volume", 1) : 1.f;
     if (volumeSlider) {
         volumeSlider->gameObject().SetActive(V::iOSPlayer);

@@ -171,6 +171,8 @@ void LevelScript::SetUpLevel() {
         return;
     }
     PrepareCar();
+    // The car's engine values are worked out again once its assembly has settled.
+    if (auto* mc = mainController.get()) mc->Invoke("calc", 2.f, [mc] { mc->calc(); });
     auto* car = PlayerCar();
     if (car && LoadTrailer) {
         loadTrailer(*car);

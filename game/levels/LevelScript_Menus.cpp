@@ -17,6 +17,8 @@
 #include "game/core/V.h"
 #include "game/world/FreeDriveTraffic.h"
 #include "game/driving/Drivetrain.h"
+#include "game/driving/ThrottleSliderControll.h"
+#include "game/driving/shifterControll.h"
 #include "game/levels/LevelScript.h"
 #include "game/levels/SceneMenu.h"
 #include "game/services/AnaliticsWhere.h"
@@ -63,6 +65,7 @@ void SetActive(const engine::Ref<engine::SceneObject>& o, bool on) {
 void LevelScript::SetActiveFalseEachMenu(int i) {
     // The throttle slider lets go (the pedal inputs are the slider's values).
     V::throttleInput = 0;
+    if (auto* slider = V::throttleSliderControll.get()) slider->onThrottleReleased();
     prevMenuIndex = V::MenuIndex;
     V::MenuIndex = i;
     auto* root = V::menuLelveParent.get();
@@ -91,6 +94,7 @@ void LevelScript::CleanScreen() {
     engine::AudioListener::SetVolume(0);
     engine::Time::SetTimeScale(0);
     if (V::isFreeDriveMode && V::isMultiFree) engine::Time::SetTimeScale(1);
+    if (auto* shifter = V::shifterControl.get()) shifter->HideObjects();
 }
 
 void LevelScript::UnCleanScreen() {
@@ -99,6 +103,7 @@ void LevelScript::UnCleanScreen() {
     V::ShowSteeringWheel = true;
     engine::AudioListener::SetVolume(V::volume);
     engine::Time::SetTimeScale(1);
+    if (auto* shifter = V::shifterControl.get()) shifter->ShowObjects();
     auto* root = V::menuLelveParent.get();
     if (V::OutOfCar) CleenForPersonView();
     else if (V::isPassenger) CleenForPassangerView();
@@ -106,6 +111,7 @@ void LevelScript::UnCleanScreen() {
 }
 
 void LevelScript::CleenForPersonView() {
+    if (auto* shifter = V::shifterControl.get()) shifter->HideObjects();
     V::show_dash = false;
     if (auto* root = V::menuLelveParent.get()) {
         root->HideDashBoard();

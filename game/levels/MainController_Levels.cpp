@@ -105,6 +105,11 @@ void MainController::SendEventLevelDoneInOneDay(int Day, float overAll) {
     Log::Info("analytics: all levels done on day ", Day, ", ", engine::FormatNumber(overAll, "F1"), " s in all");
 }
 
+void MainController::SendEventReplay() {
+    if (!V::isLevelScene || !V::CurrentLevel) return;
+    Log::Info("analytics: Replay {\"Level ", V::CurrentLevel->id, "\": 1}");
+}
+
 void MainController::SendEventLevelCurrentQuitLevel() {
     if (!V::isLevelScene) return;
     Log::Info("analytics: level quit ", V::CurrentLevel ? V::CurrentLevel->id : -1);

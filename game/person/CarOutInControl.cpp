@@ -32,6 +32,8 @@
 #include "game/person/DriverController.h"
 #include "game/person/PersonCameraControll.h"
 #include "game/person/PersonIk.h"
+#include "game/driving/ThrottleSliderControll.h"
+#include "game/driving/shifterControll.h"
 
 ENGINE_REGISTER_COMPONENT(CarOutInControl);
 
@@ -199,6 +201,7 @@ void CarOutInControl::InCarMenuSet(engine::SceneObject& car) {
 void CarOutInControl::InCarMenuPassangerSet() {
     HideWalkButtons();
     if (V::levelScript) V::levelScript->Resume();
+    if (auto* shifter = V::shifterControl.get()) shifter->HideObjects();
     V::show_dash = false;
     if (auto* mlp = V::menuLelveParent.get()) SetActive(mlp->SelectorParent, false);
 }
@@ -408,6 +411,7 @@ void CarOutInControl::OutCar(engine::SceneObject* person, engine::SceneObject* c
     }
     V::car = nullptr;
     V::throttleInput = 0;
+    if (auto* slider = V::throttleSliderControll.get()) slider->onThrottleReleased();
     SetActive(V::EmotionTransform, true);
     if (V::mainController) V::mainController->SetSteering();
     if (V::carCameras) V::carCameras->NewCarEntered(*car);
