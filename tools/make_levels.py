@@ -114,8 +114,11 @@ def forward(yaw):
     return math.sin(r), math.cos(r)
 
 
-def obj(name, position=None, rotation=None, components=None, children=None, active=None, tag=None, layer=None):
+def obj(name, position=None, rotation=None, components=None, children=None, active=None, tag=None, layer=None,
+        scale=None):
     o = {"name": name}
+    if scale is not None:
+        o["scale"] = [round(v, 4) for v in scale]
     if tag:
         o["tag"] = tag
     if layer is not None:
@@ -138,6 +141,16 @@ def box(size, trigger=False, mesh=True, center=(0, 0, 0)):
     if mesh:
         comps += [{"type": "MeshFilter", "fields": {"mesh": "Cube"}}, {"type": "MeshRenderer"}]
     return comps
+
+
+def solid(name, size, material, **kw):
+    """A box the player sees and hits: the collider on the object, the drawn cube on a
+    child scaled to the box (the cube mesh is 1 m)."""
+    look = obj("Look", scale=size, components=[{"type": "MeshFilter", "fields": {"mesh": "Cube"}},
+                                              {"type": "MeshRenderer", "fields": {"materials": [material]}}])
+    kw["components"] = box(size, mesh=False) + kw.get("components", [])
+    kw["children"] = [look] + kw.get("children", [])
+    return obj(name, **kw)
 
 
 def label(name, text="", active=None, children=None, extra=None):
@@ -344,8 +357,7 @@ def props_for(lv):
         row = k // 2
         px = tx + side * 3.2 * rx + row * 6 * fx
         pz = tz + side * 3.2 * rz + row * 6 * fz
-        kids.append(obj(f"Parked {k + 1}", position=[px, 0.75, pz], rotation=[0, tyaw, 0],
-                        components=box([1.9, 1.5, 4.5])))
+        kids.append(solid(f"Parked {k + 1}", [1.9, 1.5, 4.5], "Parked Car", position=[px, 0.75, pz], rotation=[0, tyaw, 0]))
     if "reverse" in lv["rules"]:
         kids.append(obj("Angle Point", position=[tx + 10 * fx, 0, tz + 10 * fz]))
     if lv["id"] == 56:
@@ -360,7 +372,7 @@ def ground_tiles(kind):
     tiles = [(x, z) for x in range(-150, 151, 100) for z in range(-150, 151, 100)]
     if "race" in kind:
         tiles += [(2429, z) for z in range(350, 1051, 100)]
-    return [obj(f"Tile {k}", tag="Road", position=[x, y, z], components=box([100, 1, 100])) for k, (x, z) in enumerate(tiles)]
+    return [solid(f"Tile {k}", [100, 1, 100], "Asphalt", tag="Road", position=[x, y, z]) for k, (x, z) in enumerate(tiles)]
 
 
 def race_paths():

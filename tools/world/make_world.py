@@ -464,7 +464,13 @@ def free_drive_world(w):
 def part_scene(w, key, index):
     L = w.L
     b = w.zones[key]
-    objects = [zone_box_object("Ground", b, 1.0, -0.5, False)]
+    ground = zone_box_object("Ground", b, 1.0, -0.5, False)
+    # The drawn ground: the 1 m cube scaled to the zone.
+    ground["children"] = [obj("Look", components=[{"type": "MeshFilter", "fields": {"mesh": "Cube"}},
+                                                  {"type": "MeshRenderer", "fields": {"materials": [
+                                                      "Desert Sand" if index == 15 else "Ground"]}}])]
+    ground["children"][0]["scale"] = [r2(b[2] - b[0]), 1.0, r2(b[3] - b[1])]
+    objects = [ground]
     if index == 14:
         objects.append(obj("NEW CITY", children=[obj("Blocks")]))
         objects.append(obj("shadow"))

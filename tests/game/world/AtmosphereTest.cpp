@@ -5,6 +5,8 @@
 #include "WorldFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Skybox.h"
 #include "engine/render/RenderSettings.h"
 #include "game/driving/LightController.h"
 
@@ -92,6 +94,27 @@ TEST(Atmosphere, NightAndDayRecordsSwitchSkyAndHeadlightsButNotAPassengersLights
         EXPECT_EQ(game.sc().currentSkybox, game.sc().SunnySkybox);
         V::isPassenger = false;
     }
+}
+
+// In free drive the far-view camera draws the sky behind the main camera, which only
+// clears depth; the sky changes reach the far-view camera's sky.
+TEST(Atmosphere, TheFarViewCameraDrawsTheSky) {
+    Driving game;
+    auto* fdc = V::freeDriveControl.get();
+    ASSERT_TRUE(fdc && fdc->secondFarViewCam);
+    engine::Camera& far = *fdc->secondFarViewCam;
+    EXPECT_TRUE(far.enabled());
+    auto* sky = far.GetComponent<engine::Skybox>();
+    ASSERT_NE(sky, nullptr);
+    EXPECT_TRUE(sky->enabled());
+    EXPECT_EQ(game.sc().skybox.get(), sky);
+    ASSERT_TRUE(game.sc().mainCamera);
+    EXPECT_EQ(game.sc().mainCamera->clearFlags, engine::CameraClearFlags::Depth);
+    EXPECT_LT(far.depth, game.sc().mainCamera->depth) << "drawn first";
+    auto night = Record(0.004f, {0.05f, 0.05f, 0.1f, 1}, true);
+    game.sc().SetScenePart(&night);
+    game.Seconds(6);
+    EXPECT_EQ(sky->material, game.sc().nightSkybox);
 }
 
 TEST(Atmosphere, AmbientSourceFollowsTheLaneIndexFirstRuleFirst) {
