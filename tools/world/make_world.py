@@ -461,6 +461,50 @@ def free_drive_world(w):
     }
 
 
+def road_strips(w, key):
+    """The drawn road of one zone: every lane as a strip of asphalt a lane wide, with
+    straight runs merged into one box. Only drawn: the ground carries the wheels."""
+    b = w.zones[key]
+    width = w.L["laneWidth"] + 0.5
+    lanes = [pts for _, pts in sorted(w.rows.items())] + list(w.race)
+    strips = []
+    for pts in lanes:
+        run = []
+
+        def flush():
+            if len(run) < 2:
+                return
+            a, z = run[0], run[-1]
+            dx, dz = z[0] - a[0], z[2] - a[2]
+            length = math.hypot(dx, dz)
+            mid = ((a[0] + z[0]) / 2, 0.01, (a[2] + z[2]) / 2)
+            if not (b[0] <= mid[0] <= b[2] and b[1] <= mid[2] <= b[3]) or length < 0.1:
+                return
+            look = obj("Look", components=[{"type": "MeshFilter", "fields": {"mesh": "Cube"}},
+                                           {"type": "MeshRenderer", "fields": {"materials": ["Asphalt"]}}])
+            look["scale"] = [r2(width), 0.02, r2(length + width)]
+            strips.append(obj("Strip %d" % len(strips), mid, (0, math.degrees(math.atan2(dx, dz)), 0), children=[look]))
+
+        for p in pts:
+            if p[1] > 90:  # a junction marker, not a road point
+                flush()
+                run = []
+                continue
+            if len(run) >= 2:
+                d0 = (run[1][0] - run[0][0], run[1][2] - run[0][2])
+                d1 = (p[0] - run[-1][0], p[2] - run[-1][2])
+                straight = abs(d0[0] * d1[1] - d0[1] * d1[0]) < 1e-3 * math.hypot(*d0) * math.hypot(*d1) and \
+                    d0[0] * d1[0] + d0[1] * d1[1] > 0
+                far = math.hypot(d1[0], d1[1]) > 3 * w.spacing
+                # Runs of at most 100 m, so each lies in the part it is drawn with.
+                if not straight or far or len(run) > 20:
+                    flush()
+                    run = [run[-1]] if not far else []
+            run.append(p)
+        flush()
+    return obj("Road", children=strips) if strips else None
+
+
 def part_scene(w, key, index):
     L = w.L
     b = w.zones[key]
@@ -471,6 +515,9 @@ def part_scene(w, key, index):
                                                       "Desert Sand" if index == 15 else "Ground"]}}])]
     ground["children"][0]["scale"] = [r2(b[2] - b[0]), 1.0, r2(b[3] - b[1])]
     objects = [ground]
+    road = road_strips(w, key)
+    if road:
+        objects.append(road)
     if index == 14:
         objects.append(obj("NEW CITY", children=[obj("Blocks")]))
         objects.append(obj("shadow"))
