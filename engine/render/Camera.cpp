@@ -1,10 +1,13 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/DeviceProfile.h"
 #include "engine/core/Time.h"
 #include "engine/render/CameraSystem.h"
 #include "engine/render/Display.h"
@@ -27,6 +30,35 @@ bool Camera::SetLayerCullDistances(const std::vector<float>& distances) {
 }
 
 void Camera::Render() { RecordRender(true); }
+
+Vec2 Camera::pixelSize() const {
+    if (targetTexture) return Vec2(float(targetTexture->width()), float(targetTexture->height()));
+    const auto& d = Engine::Current().device();
+    return Vec2(float(std::max(1, d.screenWidth)), float(std::max(1, d.screenHeight)));
+}
+
+Ray Camera::ScreenPointToRay(const Vec3& position) const {
+    // The drawing's projection: vertical half-extent from the field of view (or the
+    // orthographic size), horizontal from the aspect of the target.
+    const Vec2 size = pixelSize();
+    const float aspect = size.x / std::max(size.y, 1.f);
+    const float nx = 2 * position.x / size.x - 1, ny = 2 * position.y / size.y - 1;
+    const Transform& t = transform();
+    const Quat rot = t.rotation();
+    const float nearClip = std::max(nearClipPlane, 1e-3f);
+    Ray ray;
+    if (orthographic) {
+        const Vec3 local(nx * orthographicSize * aspect, ny * orthographicSize, nearClip);
+        ray.origin = t.position() + rot * local;
+        ray.direction = rot * vec::Forward;
+        return ray;
+    }
+    const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const Vec3 local(nx * halfHeight * aspect, ny * halfHeight, 1);
+    ray.origin = t.position() + rot * (local * nearClip);
+    ray.direction = glm::normalize(rot * local);
+    return ray;
+}
 
 void Camera::RecordRender(bool onDemand) {
     const long frame = Time::frameCount();

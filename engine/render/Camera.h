@@ -14,6 +14,13 @@ namespace engine {
 
 class RenderTexture;
 
+// A half-line from `origin` along the unit vector `direction`.
+struct Ray {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, 0, 1};
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 struct CameraRender {
@@ -48,6 +55,12 @@ public:
 
     // Renders once now into targetTexture (or the screen).
     void Render();
+
+    // The ray from the near plane through a pixel (x, y; z ignored) of what the camera
+    // draws into: its target texture, else the screen; pixels count from the bottom left.
+    Ray ScreenPointToRay(const Vec3& position) const;
+    // Width and height in pixels of what the camera draws into.
+    Vec2 pixelSize() const;
     int renderCount() const { return renderCount_; }
     long lastRenderFrame() const { return lastRenderFrame_; }
     // The latest renders, oldest first (at most kHistory).

@@ -146,6 +146,8 @@ public:
     std::vector<engine::Ref<ui::Widget>> labels3;
     // Exterior screen and garage.
     Obj StickersRow, WheelsRow, colorPicker, paintBoxLoaded, garage, CarChar, loadingSign;
+    // What the garage camera orbits while stickers are edited.
+    engine::Ref<engine::Transform> tempTarget;
     engine::Color ambientColor{1, 1, 1, 1};
 
     void TuningFields(engine::FieldVisitor& f);

@@ -17,6 +17,7 @@
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
 #include "game/tuning/BodyKitContent.h"
+#include "game/tuning/PaintableSurface.h"
 #include "game/tuning/bodyKitValues.h"
 
 ENGINE_REGISTER_COMPONENT(BodyKits);
@@ -262,14 +263,7 @@ engine::SceneObject* BodyKits::LoadBody(int Type, int id) {
 void BodyKits::SetForVinylPlace(engine::SceneObject& part) {
     if (V::OnExteriorMenu && carDatas && carDatas->body) {
         part.transform().SetParent(&carDatas->body->transform(), true);
-        auto* collider = part.GetComponent<engine::MeshCollider>();
-        if (!collider) {
-            collider = part.AddComponent<engine::MeshCollider>();
-            auto* filter = part.GetComponent<engine::MeshFilter>();
-            if (filter && filter->sharedMesh())
-                collider->SetMesh(filter->sharedMesh()->vertices(), filter->sharedMesh()->triangles());
-        }
-        collider->SetEnabled(true);
+        PaintableSurface::EnsureMeshCollider(part);
     }
     part.SetLayer(kStickerLayer);
 }

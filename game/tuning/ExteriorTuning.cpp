@@ -27,12 +27,27 @@
 #include "game/driving/Axles.h"
 #include "game/driving/Wheel.h"
 #include "game/tuning/ColorTarget.h"
+#include "game/tuning/DynamicCanvas.h"
+#include "game/tuning/OneVinylData.h"
+#include "game/tuning/StickerItem.h"
+#include "game/tuning/TexturePainter.h"
+#include "game/tuning/bodyItem.h"
+#include "game/tuning/bodyKitValues.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/ScrollBar.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/Input.h"
 
 ENGINE_REGISTER_COMPONENT(ExteriorTuning);
 UI_REGISTER_METHOD(ExteriorTuning, NextColor);
 UI_REGISTER_METHOD(ExteriorTuning, PrevColor);
 UI_REGISTER_METHOD(ExteriorTuning, ApllyWheel);
 UI_REGISTER_METHOD(ExteriorTuning, RevertWheel);
+UI_REGISTER_METHOD(ExteriorTuning, WheelOrVinylChange);
+UI_REGISTER_METHOD(ExteriorTuning, WheelOrVinylChangePrev);
+UI_REGISTER_METHOD_FN(ExteriorTuning, "ChangeRow", [](ExteriorTuning& e, const ui::EventDelegate& d) { e.ChangeRow(d.intArg); });
 
 namespace {
 
@@ -65,9 +80,36 @@ void ExteriorTuning::Fields(engine::FieldVisitor& f) {
     f("windowReflectiveColor", windowReflectiveColor);
     f("CarStickerAddedRowParent", CarStickerAddedRowParent);
     f("CurrentIndexColor", CurrentIndexColor);
-    f("LastBrush", LastBrush);
-    f("mirrorBruch", mirrorBruch);
-    f("buttonGroups", buttonGroups);
+    f("EdtiButtons", EdtiButtons);
+    f("currentRowSelected", currentRowSelected);
+    f("ParentVinylsRow", ParentVinylsRow);
+    f("ParentWheelsRow", ParentWheelsRow);
+    f("ParentBodyKitsRow", ParentBodyKitsRow);
+    f("CurrentModeLabel", CurrentModeLabel);
+    f("allVinylsBar", allVinylsBar);
+    f("wheelsBar", wheelsBar);
+    f("BodyKitsBar", BodyKitsBar);
+    f("parentOfStickers", parentOfStickers);
+    f("stickerEntryTemplate", stickerEntryTemplate);
+    f("ParentOfItems", ParentOfItems);
+    f("itemTemplate", itemTemplate);
+    f("backgroundOfStickerHas", backgroundOfStickerHas);
+    f("StickerHasBar", StickerHasBar);
+    f("vinylText", vinylText);
+    f("parentVinylText", parentVinylText);
+    f("italic", italic);
+    f("bold", bold);
+    f("parentFonts", parentFonts);
+    f("fonts", fonts);
+    f("SelectedFontLabel", SelectedFontLabel);
+    f("stickersUIpanel", stickersUIpanel);
+    f("stickerToMove", stickerToMove);
+    f("clickIndicator", clickIndicator);
+    f("parentOfBodyKits", parentOfBodyKits);
+    f("bodyItemTemplate", bodyItemTemplate);
+    f("DefaultBodyTextures", DefaultBodyTextures);
+    f("Spoilers", Spoilers);
+    f("AirIntakes", AirIntakes);
     f("AllWheels", AllWheels);
     f("parentOfWheel", parentOfWheel);
     f("wheelEntryTemplate", wheelEntryTemplate);
@@ -75,17 +117,51 @@ void ExteriorTuning::Fields(engine::FieldVisitor& f) {
     f("lastSelectedWheelIndex", lastSelectedWheelIndex);
 }
 
-void ExteriorTuning::Awake() { V::exteriorTuning = this; }
+void ExteriorTuning::Awake() {
+    texturePainter = GetComponent<TexturePainter>();
+    V::AllVinyls = AllVinyls;
+    V::exteriorTuning = this;
+    if (italic) italic->Set(false, false);
+    if (bold) bold->Set(false, false);
+    if (stickerToMove) stickerToMove->SetActive(false);
+    if (clickIndicator) clickIndicator->SetActive(false);
+    if (parentVinylText) parentVinylText->SetActive(false);
+    lastBodyType = lastBodyId = -1;
+}
 
-void ExteriorTuning::Start() { CreatWheelToSelect(); }
+void ExteriorTuning::Start() {
+    CreatStickersToSelect();
+    CreatWheelToSelect();
+    CreateBodyParts();
+    ShowEditButtons(false);
+    ShowEditButtonWheels(false);
+    for (auto* bar : {allVinylsBar.get(), wheelsBar.get(), BodyKitsBar.get(), StickerHasBar.get()})
+        if (bar) bar->Set(0, true);
+    HideFonts();
+    SelectFontInList(0);
+    if (LastSelectedParent && LastSelectedParent->transform().childCount() > 0)
+        Frame(&LastSelectedParent->transform().GetChild(0)->gameObject(), kFrameChosen);
+    UpdateItems();
+    currentRowSelected = int(ExteriorRow::Vinyls);
+    UpdateRow();
+}
 
 CarDatas* ExteriorTuning::Car() const {
     engine::SceneObject* car = V::car.get();
     return car ? car->GetComponent<CarDatas>() : nullptr;
 }
 
-bool ExteriorTuning::HasBrush() const { return bool(LastBrush); }
-bool ExteriorTuning::HasPreviewedPart() const { return bool(lastBodyKitMaterial); }
+engine::SceneObject* ExteriorTuning::Brush() const {
+    return texturePainter ? texturePainter->LastBrush.get() : nullptr;
+}
+engine::SceneObject* ExteriorTuning::MirrorBrush() const {
+    return texturePainter ? texturePainter->mirrorBruch.get() : nullptr;
+}
+bool ExteriorTuning::HasBrush() const { return Brush() != nullptr; }
+std::shared_ptr<engine::Material> ExteriorTuning::PreviewedMaterial() const {
+    return lastBodyKitValues ? lastBodyKitValues->MainMaterial : nullptr;
+}
+bool ExteriorTuning::HasPreviewedPart() const { return PreviewedMaterial() != nullptr; }
 bool ExteriorTuning::HasHeadlightMaterial() const {
     CarDatas* c = Car();
     return c && c->diodMat;
@@ -111,7 +187,7 @@ void ExteriorTuning::SetColorSelect(int indexColor) {
                 }
                 break;
             case ColorTarget::BodyKit:
-                if (lastBodyKitMaterial) picker->Select(lastBodyKitMaterial->color());
+                if (auto m = PreviewedMaterial()) picker->Select(m->color());
                 break;
             case ColorTarget::HeadLight:
                 if (c->diodMat) picker->Select(c->diodMat->color());
@@ -241,8 +317,12 @@ int ExteriorTuning::GetPriceWheel(int index) const {
 }
 
 void ExteriorTuning::ShowButtonGroup(size_t i, bool on) {
-    if (i < buttonGroups.size() && buttonGroups[i]) buttonGroups[i]->SetActive(on);
+    if (i < EdtiButtons.size() && EdtiButtons[i]) EdtiButtons[i]->SetActive(on);
 }
+
+void ExteriorTuning::ShowEditButtons(bool show) { ShowButtonGroup(0, show); }
+void ExteriorTuning::ShowEditButtonWheels(bool show) { ShowButtonGroup(1, show); }
+void ExteriorTuning::ShowEditButtonBodyKit(bool show) { ShowButtonGroup(2, show); }
 
 void ExteriorTuning::WheelChanged(int index) {
     Frame(LastSelectedParentWheel.get(), kFrameOther);
@@ -295,6 +375,76 @@ void ExteriorTuning::RevertWheel() {
 }
 
 void ExteriorTuning::CloseExteriorWindow() {
+    TexturePainter* painter = texturePainter.get();
+    if (painter && painter->LastBrush) {
+        // An edited sticker stays on the car; a new, unsaved one goes.
+        if (!editingVinyl) engine::Destroy(painter->LastBrush.get());
+        painter->LastBrush = nullptr;
+        editingVinyl = false;
+        ShowEditButtons(false);
+        painter->DestroyIcons();
+        if (V::dynamicCanvas) V::dynamicCanvas->RenderAfter(0.1f);
+    }
     RevertWheel();
+    RevertBodyKit();
+    // The canvas renders only when asked once the screen is left.
+    if (V::dynamicCanvas && V::dynamicCanvas->canvasCamera) V::dynamicCanvas->canvasCamera->SetEnabled(false);
+    CarDatas* car = Car();
+    auto* menu = GetComponent<MenuControl>();
+    if (car && V::car) {
+        if (menu && menu->carPosInGarage) V::car->transform().SetPosition(menu->carPosInGarage->transform().position());
+        if (engine::SceneObject* body = car->body.get()) {
+            engine::Transform* model = car->MainModel ? &car->MainModel->transform() : &V::car->transform();
+            body->transform().SetParent(model, false);
+            body->transform().SetLocalPosition({0, 0, 0});
+            body->transform().SetLocalRotation(engine::Quat{1, 0, 0, 0});
+            // The body and its direct children lose the colliders the sticker rays needed.
+            std::vector<engine::SceneObject*> parts{body};
+            for (engine::Transform* child : body->transform().children()) parts.push_back(&child->gameObject());
+            for (engine::SceneObject* part : parts)
+                if (auto* collider = part->GetComponent<engine::MeshCollider>()) engine::Destroy(collider);
+        }
+        if (car->rigidbody) car->rigidbody->SetKinematic(false);
+    }
     SetEnabled(false);
+}
+
+void ExteriorTuning::ChangeRow(int row) {
+    currentRowSelected = row;
+    RevertWheel();
+    RevertBodyKit();
+    UpdateRow();
+}
+
+void ExteriorTuning::UpdateRow() {
+    const auto row = ExteriorRow(currentRowSelected);
+    if (ParentVinylsRow) ParentVinylsRow->SetActive(row == ExteriorRow::Vinyls);
+    if (ParentWheelsRow) ParentWheelsRow->SetActive(row == ExteriorRow::Wheels);
+    if (ParentBodyKitsRow) ParentBodyKitsRow->SetActive(row == ExteriorRow::Body);
+    switch (row) {
+        case ExteriorRow::Vinyls:
+            if (CurrentModeLabel) CurrentModeLabel->SetText("Vinyls:");
+            if (HasBrush()) ShowEditButtons(true);
+            break;
+        case ExteriorRow::Body:
+            if (CurrentModeLabel) CurrentModeLabel->SetText("Body:");
+            break;
+        case ExteriorRow::Wheels:
+            if (CurrentModeLabel) CurrentModeLabel->SetText("Wheels:");
+            if (HasBrush() && !editingVinyl) CancelOrDelete();
+            break;
+    }
+    UpdateItems();
+}
+
+void ExteriorTuning::WheelOrVinylChange() {
+    int row = (currentRowSelected + 1) % 3;
+    if (ExteriorRow(row) == ExteriorRow::Body && MenuBodyItems.empty()) row = int(ExteriorRow::Wheels);
+    ChangeRow(row);
+}
+
+void ExteriorTuning::WheelOrVinylChangePrev() {
+    int row = (currentRowSelected + 2) % 3;
+    if (ExteriorRow(row) == ExteriorRow::Body && MenuBodyItems.empty()) row = int(ExteriorRow::Vinyls);
+    ChangeRow(row);
 }

@@ -10,7 +10,10 @@
 #include "game/core/MainController.h"
 #include "game/core/MenuControl.h"
 #include "game/core/V.h"
+#include "game/tuning/DynamicCanvas.h"
 #include "game/tuning/ExteriorTuning.h"
+#include "game/tuning/TexturePainter.h"
+#include "engine/render/Camera.h"
 
 namespace {
 constexpr int kPaintBoxScene = 27;
@@ -34,11 +37,20 @@ void MenuControl::ShowExteriorMenu2() {
     if (loadingSign) loadingSign->SetActive(false);
     if (garage) garage->SetActive(false);
     if (V::mainController && V::mainController->GarageScene) V::mainController->GarageScene->SetActive(false);
+    V::OnExteriorMenu = true;
+    // The body becomes paintable a moment later, once the paint-box part stands.
+    CarDatas* car = V::car ? V::car->GetComponent<CarDatas>() : nullptr;
+    const bool bodyPrepared = car && car->body && !car->body->transform().parent();
+    if (V::texturePainter && !bodyPrepared) V::texturePainter->PrepareBodyAfter(1);
+    if (V::dynamicCanvas && V::dynamicCanvas->canvasCamera) V::dynamicCanvas->canvasCamera->SetEnabled(true);
     if (ExteriorTuning* screen = V::exteriorTuning.get()) {
+        screen->UpdateItems();
         screen->SetEnabled(true);
         screen->RememberFittedRim();
+        screen->UpdateRow();
+        screen->CreateBodyParts();
+        screen->ChangeRow(int(ExteriorRow::Vinyls));
     }
-    V::OnExteriorMenu = true;
     OpenMenu(kExteriorScreen);
     engine::RenderSettings::SetAmbientLight(ambientColor);
 }

@@ -110,6 +110,7 @@ void MenuControl::TuningFields(engine::FieldVisitor& f) {
     f("CarChar", CarChar);
     f("loadingSign", loadingSign);
     f("ambientColor", ambientColor);
+    f("tempTarget", tempTarget);
 }
 
 void MenuControl::ShowGarageMenu() {

@@ -70,9 +70,9 @@ void SetCar::OnColorChanged() {
             if (car->CarMat) car->CarMat->SetColor(colour);
             break;
         case ColorTarget::Vinyl:
-            if (screen && screen->LastBrush) {
-                ColourSticker(screen->LastBrush.get(), colour);
-                ColourSticker(screen->mirrorBruch.get(), colour);
+            if (screen && screen->HasBrush()) {
+                ColourSticker(screen->Brush(), colour);
+                ColourSticker(screen->MirrorBrush(), colour);
             }
             break;
         case ColorTarget::Wheel:
@@ -89,7 +89,7 @@ void SetCar::OnColorChanged() {
             }
             break;
         case ColorTarget::BodyKit:
-            if (screen && screen->lastBodyKitMaterial) screen->lastBodyKitMaterial->SetColor(colour);
+            if (auto material = screen ? screen->PreviewedMaterial() : nullptr) material->SetColor(colour);
             break;
         case ColorTarget::HeadLight:
             if (car->diodMat) car->diodMat->SetColor(colour);
@@ -107,7 +107,7 @@ void SetCar::OnShininessChangedCar() {
             if (car->CarMat) car->CarMat->SetColor("_ReflectColor", {d, d, d, 0});
             break;
         case ColorTarget::Vinyl:
-            if (ExteriorTuning* screen = V::exteriorTuning.get()) StickerAlpha(screen->LastBrush.get(), d);
+            if (ExteriorTuning* screen = V::exteriorTuning.get()) StickerAlpha(screen->Brush(), d);
             break;
         case ColorTarget::Wheel:
             if (car->WheelMat) {

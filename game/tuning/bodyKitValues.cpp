@@ -12,6 +12,8 @@
 #include "game/core/V.h"
 #include "game/tuning/BodyKits.h"
 #include "game/tuning/DynamicCanvas.h"
+#include "game/tuning/ExteriorTuning.h"
+#include "game/tuning/TexturePainter.h"
 
 ENGINE_REGISTER_COMPONENT(bodyKitValues);
 
@@ -65,7 +67,11 @@ void bodyKitValues::ShowNow() {
     if (painted() && MainMaterial) {
         const size_t colour = Type == 0 ? 0 : Type == 5 ? 1 : 2;
         engine::Color c = defaultColor;
+        ExteriorTuning* screen = V::exteriorTuning.get();
         if (bodyKits && bodyKits->colors.size() > colour) c = defaultColor = bodyKits->colors[colour];
+        else if (V::OnExteriorMenu && screen && screen->lastBodyKitValues.get() == this && V::texturePainter &&
+                 V::texturePainter->baseMaterial)
+            c = V::texturePainter->baseMaterial->color();  // the previewed part shows the screen's paint
         MainMaterial->SetColor(c);
         render->SetSharedMaterial(MainMaterial);
     } else if (carDatas && carDatas->CarMat) {

@@ -406,7 +406,10 @@ void GlSceneDrawer::Draw(Camera& camera, GLuint fbo, int width, int height, GlRe
             if (gm->subMeshes[size_t(s)].count == 0) continue;
             Material* m = materials.empty() ? nullptr
                                             : materials[std::min(size_t(s), materials.size() - 1)].get();
-            DrawItem item{gm, s, m, model, glm::length(centre - camPos), m ? FamilyOf(*m) : Family{}};
+            // Blended items go farthest first: by depth along the view for an orthographic
+            // camera (a flat canvas of layered quads), by distance otherwise.
+            const float away = camera.orthographic ? glm::dot(centre - camPos, camForward) : glm::length(centre - camPos);
+            DrawItem item{gm, s, m, model, away, m ? FamilyOf(*m) : Family{}};
             (item.family.blend == Family::Blend::None ? opaque : blended).push_back(item);
         }
     }

@@ -55,12 +55,14 @@ TEST(ColourTargets, ArrowsSkipTargetsThatHaveNothingToPaint) {
     ExteriorTuning* ext = tuning::AddExteriorScreen(g);
     engine::SceneObject* brush = engine::CreateObject("sticker");
     auto partMaterial = std::make_shared<engine::Material>();
+    auto* part = engine::CreateObject("previewed part")->AddComponent<bodyKitValues>();
+    part->MainMaterial = partMaterial;
     const auto diod = Datas(g).diodMat ? Datas(g).diodMat : std::make_shared<engine::Material>();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.from << " brush " << c.brush << " part " << c.part
                                         << " headlight " << c.headlight);
-        ext->LastBrush = c.brush ? brush : nullptr;
-        ext->lastBodyKitMaterial = c.part ? partMaterial : nullptr;
+        ext->texturePainter->LastBrush = c.brush ? brush : nullptr;
+        ext->lastBodyKitValues = c.part ? part : nullptr;
         Datas(g).diodMat = c.headlight ? diod : nullptr;
         ext->SetColorSelect(c.from);
         ext->NextColor();
@@ -190,7 +192,7 @@ TEST(RimRow, PreviewBuyAndRevert) {
     g.setCar->SetIndexOfWheel(entry(3));
     EXPECT_EQ(Datas(g).WheelId, 3);
     EXPECT_EQ(g.setCar->ColorChangeIndex, int(ColorTarget::Wheel));
-    EXPECT_TRUE(ext->buttonGroups[1]->activeSelf());
+    EXPECT_TRUE(ext->EdtiButtons[1]->activeSelf());
     ext->RevertWheel();
     EXPECT_EQ(Datas(g).WheelId, 6);
     // Too little money: nothing stored, the money screen returns to the exterior screen.
@@ -227,8 +229,8 @@ TEST(Paint, StickerUnderTheBrushTakesThePickerColour) {
     };
     engine::SceneObject* picture = pictureSticker();
     engine::SceneObject* mirror = pictureSticker();
-    ext->LastBrush = picture;
-    ext->mirrorBruch = mirror;
+    ext->texturePainter->LastBrush = picture;
+    ext->texturePainter->mirrorBruch = mirror;
     Paint(g, *ext, ColorTarget::Vinyl, {0, 0, 1, 1});
     const Color chosen = ext->colorPicker->value();
     for (engine::SceneObject* s : {picture, mirror})
@@ -241,8 +243,8 @@ TEST(Paint, StickerUnderTheBrushTakesThePickerColour) {
     engine::SceneObject* letters = engine::CreateObject("letters");
     letters->transform().SetParent(&text->transform(), false);
     auto* mesh = letters->AddComponent<engine::TextMesh>();
-    ext->LastBrush = text;
-    ext->mirrorBruch = nullptr;
+    ext->texturePainter->LastBrush = text;
+    ext->texturePainter->mirrorBruch = nullptr;
     Paint(g, *ext, ColorTarget::Vinyl, {1, 1, 0, 1});
     ExpectColor(mesh->color, ext->colorPicker->value(), "text sticker");
 }

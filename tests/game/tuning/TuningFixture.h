@@ -27,6 +27,8 @@
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/Texture.h"
 #include "game/tuning/ExteriorTuning.h"
+#include "game/tuning/TexturePainter.h"
+#include "game/tuning/bodyKitValues.h"
 #include "game/tuning/isBought.h"
 #include "game/tuning/setText.h"
 #include "tests/game/cars/AssemblyFixture.h"
@@ -135,12 +137,13 @@ inline void AddSettingsControls(Garage& g) {
 // and a price label.
 inline ExteriorTuning* AddExteriorScreen(Garage& g, int rims = 0) {
     engine::SceneObject* screen = g.menu->menuItems[10].get();
+    g.camera->AddComponent<TexturePainter>();
     auto* ext = g.camera->AddComponent<ExteriorTuning>();
     ext->colorPicker = Screen("picker", screen)->AddComponent<ui::ColorPicker>();
     ext->windowReflectiveColor = Screen("window picker", screen)->AddComponent<ui::ColorPicker>();
     ext->colorTitle = Screen("title", screen)->AddComponent<ui::Label>();
     ext->CarStickerAddedRowParent = Screen("stickers", screen);
-    ext->buttonGroups = {Screen("group0", screen), Screen("group1", screen)};
+    ext->EdtiButtons = {Screen("group0", screen), Screen("group1", screen), Screen("group2", screen)};
     g.setCar->CollorPicker = ext->colorPicker;
     g.setCar->shininessCar = Screen("shininess", screen)->AddComponent<ui::ScrollBar>();
     ext->parentOfWheel = Screen("rims", screen);
