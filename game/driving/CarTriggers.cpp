@@ -29,6 +29,9 @@
 #include "game/world/FuelPlace.h"
 #include "game/world/RewardBySpeed.h"
 #include "game/world/TollTriger.h"
+#include "game/world/ShakeFinishGate.h"
+#include "game/world/superMarketBuilding.h"
+#include "game/online/MultiPlayerPosControl.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/driving/Drivetrain.h"
 
@@ -132,7 +135,7 @@ void CarTriggers::EnterCorners(engine::SceneObject& trigger) {
     } else if (name == "action") {
         if (levelScript) levelScript->OnActionEntered();
     } else if (name == "supermarket") {
-        NotBuiltYet("superMarketBuilding::EnableLights(true)");
+        if (auto* shop = trigger.GetComponentInParent<superMarketBuilding>()) shop->EnableLights(true);
     }
     V::isShowNewMessage = true;
 }
@@ -256,7 +259,9 @@ void CarTriggers::EnterByOtherCar(engine::SceneObject& trigger) {
     if (name == "Repair") ShowRenderer(trigger, false);
     else if (name == "Fuel" && InFreeDriveScene()) {
         if (auto* pump = trigger.GetComponent<FuelPlace>()) pump->OnFuelEnter(gameObject(), true);
-    } else if (name == "action1") NotBuiltYet("the other car's trigger \"" + name + "\"");
+    } else if (name == "action1") {
+        HoldOnLift(true);
+    }
 }
 
 void CarTriggers::EnterByAnyCarInFreeDrive(engine::SceneObject& trigger) {
@@ -268,7 +273,12 @@ void CarTriggers::EnterByAnyCarInFreeDrive(engine::SceneObject& trigger) {
             PlayerDatas::UpdateMoney(-float(kTollPrice));
         }
     } else if (name == "ShakeFinishGate") {
-        NotBuiltYet("ShakeFinishGate::SetHighSpeed");
+        engine::Transform* banner = trigger.transform().parent();
+        auto* gate = banner ? banner->gameObject().GetComponent<ShakeFinishGate>() : nullptr;
+        if (!gate) return;
+        auto* online = GetComponent<MultiPlayerPosControl>();
+        auto* rb = GetComponent<engine::Rigidbody>();
+        gate->SetHighSpeed(online && online->isOnlineCar ? online->velocity : rb ? glm::length(rb->velocity()) : 0.f);
     }
 }
 
@@ -285,7 +295,15 @@ void CarTriggers::ExitByOtherCar(engine::SceneObject& trigger) {
     if (name == "Repair") ShowRenderer(trigger, true);
     else if (name == "Fuel" && InFreeDriveScene()) {
         if (auto* pump = trigger.GetComponent<FuelPlace>()) pump->OnFuelExitMultplayerCar();
-    } else if (name == "action1") NotBuiltYet("the other car leaving \"" + name + "\"");
+    } else if (name == "action1") {
+        HoldOnLift(false);
+    }
+}
+
+// Another player's car on a lift rides it kinematically, as the lift carries it.
+void CarTriggers::HoldOnLift(bool hold) {
+    if (auto* online = GetComponent<MultiPlayerPosControl>()) online->KeepKinimatic = hold;
+    if (auto* rb = GetComponent<engine::Rigidbody>()) rb->SetKinematic(hold);
 }
 
 void CarTriggers::ExitByPlayer(engine::SceneObject& trigger) {
@@ -309,7 +327,7 @@ void CarTriggers::ExitByPlayer(engine::SceneObject& trigger) {
                 V::CurrentCamIndex = 2;
             }
         } else if (name == "supermarket") {
-            NotBuiltYet("superMarketBuilding::EnableLights(false)");
+            if (auto* shop = trigger.GetComponentInParent<superMarketBuilding>()) shop->EnableLights(false);
         }
     }
     if (V::mainController && V::mainController->isFreeDrive) {
@@ -323,8 +341,11 @@ void CarTriggers::ExitByPlayer(engine::SceneObject& trigger) {
             if (V::freeDriveControl) V::freeDriveControl->HideActionButton();
         } else if (name == "Fuel") {
             if (auto* pump = trigger.GetComponent<FuelPlace>(); pump && InFreeDriveScene()) pump->OnFuelExit();
-        } else if (name == "action1" || name == "CarSell")
+        } else if (name == "action1") {
+            if (V::freeDriveControl) V::freeDriveControl->HideActionButton();
+        } else if (name == "CarSell") {
             NotBuiltYet("leaving the free-drive trigger \"" + name + "\"");
+        }
     }
 }
 
@@ -351,6 +372,10 @@ bool CarTriggers::EnterEconomyTrigger(engine::SceneObject& trigger) {
     }
     if (name == "Fuel") {
         if (auto* pump = trigger.GetComponent<FuelPlace>()) pump->OnFuelEnter(gameObject(), false);
+        return true;
+    }
+    if (name == "action1") {
+        if (fdc) fdc->ShowActionButton(FreeDriveControl::kLift, "");
         return true;
     }
     if (name == "ColProfit") {

@@ -61,6 +61,7 @@ private:
     void EnterWorldEdge(engine::Collider& other);
     void EnterFreeDrive(engine::Collider& other);
     void EnterLevelScene(engine::SceneObject& trigger);
+    void HoldOnLift(bool hold);
     void EnterByOtherCar(engine::SceneObject& trigger);
     void EnterByAnyCarInFreeDrive(engine::SceneObject& trigger);
     void ExitByPlayer(engine::SceneObject& trigger);

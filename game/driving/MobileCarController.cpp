@@ -1,4 +1,5 @@
 #include "game/driving/MobileCarController.h"
+#include "game/world/TreeControll.h"
 
 #include <algorithm>
 #include <cmath>
@@ -335,6 +336,8 @@ void MobileCarController::OnTriggerEnter(engine::Collider& other) {
             body->SetVelocity({0, 0, 0});
             body->SetConstraints(body->constraints() | engine::RigidbodyConstraints::FreezePosition);
         }
+        // The second car at its line starts the lights of a level race.
+        if (!V::isFreeDriveMode && V::isReadyMultRaceCar2 && V::treeControll) V::treeControll->OnBothCarOnStartLine();
     } else if (name == "Finish") {
         if (V::isFreeDriveMode || !V::RacingCarLevel || state == 1 || !isPlayersCar || V::OutOfCar) return;
         FinishLevelRace();

@@ -21,7 +21,7 @@
 #include "game/levels/MouseCarController.h"
 #include "game/levels/SceneLookup.h"
 #include "game/levels/TargetControll.h"
-#include "game/levels/TreeControll.h"
+#include "game/world/TreeControll.h"
 
 using engine::Log;
 

@@ -1,4 +1,6 @@
 #include "game/levels/MouseCarController.h"
+#include "game/world/TreeControll.h"
+#include "game/driving/MobileCarController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,6 +199,9 @@ void MouseCarController::OnTriggerEnter(engine::Collider& other) {
         }
         StopCar = true;
         V::isReadyMultRaceCar2 = true;
+        // The second car at its line starts the lights of a level race.
+        auto* player = V::car ? V::car->GetComponent<MobileCarController>() : nullptr;
+        if (player && player->ready && V::treeControll) V::treeControll->OnBothCarOnStartLine();
     } else if (name == "Finish") {
         StopCar = true;
         V::car2Finished = true;

@@ -13,6 +13,7 @@
 #include "game/core/V.h"
 #include "game/levels/LevelScript.h"
 #include "game/world/FreeDriveControl.h"
+#include "game/world/SceneControl.h"
 
 ENGINE_REGISTER_COMPONENT(CarLifter);
 
@@ -42,6 +43,8 @@ void CarLifter::Awake() {
 
 void CarLifter::Start() {
     if (V::isLevelScene) V::carLifter = this;
+    // The free-drive lifts sit in the world parts: each joins the world manager's three.
+    else if (V::isFreeDriveMode && V::sceneControl) V::sceneControl->RegisterLifter(*this);
     InvokeRepeating("LabelStep", 2.f, 0.5f, [this] { LabelStep(); });
 }
 

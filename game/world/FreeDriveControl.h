@@ -21,6 +21,7 @@ class Skybox;
 namespace ui {
 class Label;
 }
+class CarLifter;
 class LevelScript;
 class MainController;
 class CarCameras;
@@ -114,6 +115,9 @@ public:
     void ShowActionButton(int index, const std::string& text);
     void HideActionButton();
     void OnActionButtonPressed();
+    // The lift the action button works: the level's, or in free drive the nearest of
+    // the three by whole metres from the camera (ties: lift 1, then 2, then 0).
+    CarLifter* closestLifter();
     void BuyHome();
     void BuyFastFoodBuilding(int id);
     void ShowGetFuelMenu();

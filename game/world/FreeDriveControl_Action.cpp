@@ -13,6 +13,7 @@
 #include "game/core/V.h"
 #include "game/levels/LevelScript.h"
 #include "game/levels/SceneMenu.h"
+#include "game/world/CarLifter.h"
 #include "game/world/FreeDriveControl.h"
 #include "game/world/ProfitControl.h"
 #include "game/world/SceneControl.h"
@@ -41,6 +42,12 @@ void FreeDriveControl::ShowActionButton(int index, const std::string& text) {
     if (root && root->ActionButtonText) root->ActionButtonText->SetText(text);
     actionIndex = index;
     Invoke("HideActionButton", kActionButtonShows, [this] { HideActionButton(); });
+    if (index == kLift) {
+        // The lift's button stays until the car leaves the lift's trigger.
+        CancelInvoke("HideActionButton");
+        CarLifter* lift = closestLifter();
+        if (root && root->ActionButtonText) root->ActionButtonText->SetText(lift && lift->Lifting ? "Down" : "Lift");
+    }
     if (index == kGetMoney) {
         // The money window opens at once; the button itself is never seen.
         if (levelScript) levelScript->CleanScreen();
@@ -66,9 +73,30 @@ void FreeDriveControl::OnActionButtonPressed() {
     case 8: BuyFastFoodBuilding(3); break;
     case 9: BuyFastFoodBuilding(4); break;
     case kGetFuel: ShowGetFuelMenu(); break;
-    case kLift: engine::Log::Info("action button: car lifts are not in this world"); break;
+    case kLift:
+        if (CarLifter* lift = closestLifter()) lift->ChangeMoveDirection();
+        break;
     default: break;
     }
+}
+
+CarLifter* FreeDriveControl::closestLifter() {
+    if (!V::isFreeDriveMode) return V::carLifter.get();
+    if (!V::sceneControl) return nullptr;
+    const auto& lifts = V::sceneControl->carLifters;
+    CarLifter* best = nullptr;
+    int bestMetres = 0;
+    // Lift 1 is looked at first, then 2, then 0: on equal whole metres the earlier one stays.
+    for (size_t k : {size_t(1), size_t(2), size_t(0)}) {
+        CarLifter* lift = k < lifts.size() ? lifts[k].get() : nullptr;
+        if (!lift) continue;
+        const int metres = int(glm::length(lift->transform().position() - transform().position()));
+        if (!best || metres < bestMetres) {
+            best = lift;
+            bestMetres = metres;
+        }
+    }
+    return best;
 }
 
 void FreeDriveControl::BuyHome() {

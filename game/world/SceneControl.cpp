@@ -1,4 +1,7 @@
 #include "game/world/SceneControl.h"
+
+#include "engine/ui/TweenPosition.h"
+#include "game/world/CarLifter.h"
 #include "game/world/ProfitControl.h"
 #include "engine/kits/Rope.h"
 
@@ -121,6 +124,12 @@ void SceneControl::Fields(engine::FieldVisitor& f) {
     f("profitControl2", profitControl2);
     f("profitControl3", profitControl3);
     f("profitControl4", profitControl4);
+    f("HomeSelling", HomeSelling);
+    f("HomeSellingInstance", HomeSellingInstance);
+    f("carLifters", carLifters);
+    f("SuperMarketFront", SuperMarketFront);
+    f("SuperMarketOther", SuperMarketOther);
+    f("SuperMarketDoor", SuperMarketDoor);
 }
 
 void SceneControl::Awake() {

@@ -26,6 +26,10 @@ class Camera;
 class Rope;
 } // namespace engine
 class ProfitControl;
+class CarLifter;
+namespace ui {
+class TweenPosition;
+} // namespace ui
 
 class SceneControl : public engine::Behaviour {
 public:
@@ -119,6 +123,12 @@ public:
     std::vector<HomeParts> homeParts;
     engine::Ref<engine::SceneObject> GarageDoorHome, HomeBuyTrigger, Dog;
     engine::Ref<ProfitControl> profitControl1, profitControl2, profitControl3, profitControl4;
+    engine::Ref<engine::SceneObject> HomeSelling;
+    bool HomeSellingInstance = false;
+    // The free-drive world's three car lifts (they register as their part loads).
+    std::vector<engine::Ref<CarLifter>> carLifters;
+    engine::Ref<engine::SceneObject> SuperMarketFront, SuperMarketOther;
+    engine::Ref<ui::TweenPosition> SuperMarketDoor;
 
     void Fields(engine::FieldVisitor& f) override;
     void Awake() override;
@@ -190,7 +200,16 @@ public:
     static engine::SceneObject* CreatIconMap(engine::SceneObject& parent, const engine::SceneObject& icon);
     // Ownership of the home and the businesses restored from the preference store.
     void RestoreOwnership();
+    // One copy of the home-selling object, made the first time.
+    void LoadHome();
+    // A car lift of a world part joins the three lifts (a slot whose lift is gone is reused).
+    void RegisterLifter(CarLifter& lifter);
 
+    // ---- the supermarket
+    void OpenDoor(bool Open);
+    void ShowSuperMarketOther();
+
+    static constexpr size_t kLifters = 3;
     // A part that stays away this long (real seconds) ends the wait steps.
     static constexpr float kPartWaitLimit = 30.f;
 

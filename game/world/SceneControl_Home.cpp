@@ -7,6 +7,7 @@
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Instantiate.h"
 #include "game/core/V.h"
+#include "game/world/CarLifter.h"
 #include "game/world/ProfitControl.h"
 #include "game/world/SceneControl.h"
 
@@ -85,4 +86,21 @@ engine::SceneObject* SceneControl::CreatIconMap(engine::SceneObject& parent, con
         engine::Instantiate(icon, parent.transform().position(), engine::QuatFromEuler({90, 0, 0}), nullptr);
     if (copy) icons.emplace_back(&copy->transform());
     return copy;
+}
+
+void SceneControl::LoadHome() {
+    if (HomeSellingInstance || !HomeSelling) return;
+    HomeSellingInstance = true;
+    engine::Instantiate(*HomeSelling);
+}
+
+void SceneControl::RegisterLifter(CarLifter& lifter) {
+    for (auto& slot : carLifters)
+        if (slot.get() == &lifter) return;
+    for (auto& slot : carLifters)
+        if (!slot) {
+            slot = &lifter;
+            return;
+        }
+    if (carLifters.size() < kLifters) carLifters.emplace_back(&lifter);
 }

@@ -12,6 +12,13 @@
 #include "game/core/PlayerDatas.h"
 #include "game/levels/SceneMenu.h"
 #include "game/world/CarLifter.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Light.h"
+#include "game/core/MenuLevelParent.h"
+#include "game/driving/CarTriggers.h"
+#include "game/world/FreeDriveControl.h"
+#include "game/world/ShakeFinishGate.h"
+#include "game/world/superMarketBuilding.h"
 #include "game/world/RewardBySpeed.h"
 #include "game/world/TollTriger.h"
 
@@ -153,4 +160,81 @@ TEST(WorldPayments, ALiftRefusesToMoveWhileBlockedAndStopsAtItsTarget) {
     }
     EXPECT_NEAR(last, 1.8f, 0.01f);
     EXPECT_STREQ(lift->Label(), "Down");
+}
+
+TEST(WorldPayments, TheActionButtonWorksTheNearestOfTheThreeLifts) {
+    FreeDrive game(0);
+    Drive(game);
+    FreeDriveControl* fdc = V::freeDriveControl.get();
+    std::vector<CarLifter*> lifts;
+    for (int k = 0; k < 3; ++k) {
+        auto* o = engine::CreateObject("Lift " + std::to_string(k));
+        auto* lift = o->AddComponent<CarLifter>();
+        lift->UpPos = {0, 1000, 0};
+        lifts.push_back(lift);
+    }
+    game.eng->Step(1);
+    ASSERT_EQ(V::sceneControl->carLifters.size(), 3u) << "each lift joined the world manager's three";
+    // Around the camera (it follows the car): lifts 0 and 1 both 10 whole metres away.
+    auto place = [&](float lift0) {
+        const engine::Vec3 cam = fdc->transform().position();
+        lifts[0]->transform().SetPosition(cam + engine::Vec3(lift0, 0, 0));
+        lifts[1]->transform().SetPosition(cam + engine::Vec3(0, 0, 10.9f));
+        lifts[2]->transform().SetPosition(cam + engine::Vec3(-12, 0, 0));
+        for (auto* l : lifts) l->target = l->transform().position();
+    };
+    place(10.2f);
+    EXPECT_EQ(fdc->closestLifter(), lifts[1]) << "the tie goes to lift 1";
+    place(9.9f);
+    EXPECT_EQ(fdc->closestLifter(), lifts[0]);
+
+    // The car drives onto the lift's trigger: "Lift", and the button stays past 7 s.
+    auto* trigger = engine::CreateObject("action1")->AddComponent<engine::BoxCollider>();
+    trigger->SetTrigger(true);
+    auto* hub = V::car->GetComponent<CarTriggers>();
+    ASSERT_TRUE(hub);
+    hub->OnTriggerEnter(*trigger);
+    auto* label = V::menuLelveParent->ActionButtonText.get();
+    EXPECT_EQ(fdc->actionIndex, FreeDriveControl::kLift);
+    EXPECT_EQ(label->text(), "Lift");
+    game.eng->RunFor(8);
+    EXPECT_TRUE(V::menuLelveParent->ActionButton->activeSelf());
+    place(10.2f);
+    fdc->OnActionButtonPressed();
+    EXPECT_TRUE(lifts[1]->Lifting);
+    EXPECT_FALSE(lifts[0]->Lifting);
+    EXPECT_FALSE(lifts[2]->Lifting);
+    hub->OnTriggerEnter(*trigger);
+    EXPECT_EQ(label->text(), "Down") << "the nearest lift is up";
+    hub->OnTriggerExit(*trigger);
+    EXPECT_FALSE(V::menuLelveParent->ActionButton->activeSelf());
+    EXPECT_EQ(fdc->actionIndex, -1);
+}
+
+TEST(WorldPayments, TheCarLightsTheSupermarketAndSwingsTheBanner) {
+    FreeDrive game(0);
+    Drive(game);
+    auto* hub = V::car->GetComponent<CarTriggers>();
+    auto* shop = engine::CreateObject("Supermarket")->AddComponent<superMarketBuilding>();
+    auto* lamp = engine::CreateObject("lamp")->AddComponent<engine::Light>();
+    shop->lights = {lamp};
+    auto* zone = engine::CreateObject("supermarket");
+    zone->transform().SetParent(&shop->transform(), false);
+    auto* zoneBox = zone->AddComponent<engine::BoxCollider>();
+    zoneBox->SetTrigger(true);
+    auto* banner = engine::CreateObject("Finish Banner")->AddComponent<ShakeFinishGate>();
+    auto* gate = engine::CreateObject("ShakeFinishGate");
+    gate->transform().SetParent(&banner->transform(), false);
+    auto* gateBox = gate->AddComponent<engine::BoxCollider>();
+    gateBox->SetTrigger(true);
+    game.eng->Step(1);
+    EXPECT_FALSE(lamp->enabled());
+    hub->OnTriggerEnter(*zoneBox);
+    EXPECT_TRUE(lamp->enabled());
+    hub->OnTriggerExit(*zoneBox);
+    EXPECT_FALSE(lamp->enabled());
+
+    V::car->GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, 30});
+    hub->OnTriggerEnter(*gateBox);
+    EXPECT_NEAR(banner->speedShake, 5, 0.01f) << "30 m/s / 6";
 }

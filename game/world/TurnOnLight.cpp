@@ -1,0 +1,5 @@
+#include "game/world/TurnOnLight.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(TurnOnLight);
