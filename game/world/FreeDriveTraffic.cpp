@@ -123,7 +123,11 @@ engine::SceneObject* FreeDriveTraffic::CreateTrafficCar(int, int initPosIndex, f
         mcc->current_tar_index = b + 1;
         mcc->sign = direction;
     }
-    if (auto* tct = car->GetComponent<TrafficCarTriger>()) tct->StartCheckingDistance();
+    if (auto* tct = car->GetComponent<TrafficCarTriger>()) {
+        tct->StartCheckingDistance();
+        // A start on a part that is not loaded (yet) would drop the car through the world.
+        tct->KeepOnLoadedRoad();
+    }
     return car;
 }
 
@@ -138,7 +142,8 @@ void FreeDriveTraffic::EnableAllCars(bool enable) {
         if (!car) continue;
         auto* tct = car->GetComponent<TrafficCarTriger>();
         if (!tct) continue;
-        if (enable) tct->EnableCar();
+        // A car taken off the road comes back by itself once a spot is free.
+        if (enable && !tct->parkedOffRoad()) tct->EnableCar();
         else tct->DisabelCar();
     }
 }

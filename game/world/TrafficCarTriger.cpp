@@ -66,29 +66,67 @@ void TrafficCarTriger::StartCheckingDistance() {
 }
 
 void TrafficCarTriger::CheckDistacneWithCar() {
+    if (V::isFreeDriveMode && !KeepOnLoadedRoad()) return;
     // The player is the walking or seated person; before a person exists, the player's car.
     engine::SceneObject* player = V::driverPerson ? V::driverPerson.get() : V::car.get();
     if (!player) return;
     if (glm::length(transform().position() - player->transform().position()) > kRecycleDistance) ResetCar();
 }
 
-void TrafficCarTriger::ResetCar() {
+bool TrafficCarTriger::KeepOnLoadedRoad() {
+    if (parkedOffRoad_) {
+        // A few draws at once: the car is not on the road while it waits.
+        bool placed = false;
+        for (int draw = 0; draw < kOffRoadDraws && !placed; ++draw) placed = ResetCar();
+        if (!placed) return false;
+        parkedOffRoad_ = false;
+        EnableCar();
+        return true;
+    }
+    if (RoadAheadLoaded() || ResetCar()) return true;
+    // Nowhere to go yet: off the road rather than over the edge of the loaded world.
+    parkedOffRoad_ = true;
+    DisabelCar();
+    return false;
+}
+
+bool TrafficCarTriger::GroundUnder(const engine::Vec3& point) {
+    const auto hits = engine::Physics::RaycastAll(point + engine::Vec3(0, 4, 0), {0, -1, 0}, 8.f,
+                                                  engine::Physics::AllLayers, engine::QueryTriggers::Ignore);
+    // Ground is static: cars, persons and loose props carry bodies.
+    return std::any_of(hits.begin(), hits.end(), [](const engine::RaycastHit& h) {
+        return h.collider && !h.collider->attachedRigidbody();
+    });
+}
+
+bool TrafficCarTriger::RoadAheadLoaded() const {
+    if (!mcc || mcc->targets.size() < 2) return true;
+    const auto& lane = mcc->targets;
+    // Up to 12 points (about 60 m) ahead: farther than the fastest car goes between two checks.
+    for (int ahead : {0, 4, 8, 12}) {
+        const int k = MouseCarController::LookIndex(lane, mcc->current_tar_index, ahead, mcc->sign);
+        if (!GroundUnder(RoadPoint(lane, k, k - mcc->sign))) return false;
+    }
+    return true;
+}
+
+bool TrafficCarTriger::ResetCar() {
     const int a = Rng().Range(17, 19);
     const int player = V::CurrentIndexArrayPositionCar;
     int index = player + a * V::DirectionCar;
     int row;
     if (V::CloserMountain) {
-        if (player < 21 || player > 179) return;
+        if (player < 21 || player > 179) return false;
         row = Rng().Range(8, 11);
     } else {
-        if (player < 21 || player > 1119) return;
+        if (player < 21 || player > 1119) return false;
         row = PlayerDatas::GetRandomRow(index);
         index = PlayerDatas::getEqualTargetIndex(index, row);
-        if (row == 0) return;
-        if (row >= int(V::rowTrafficArrays.size())) return;
-        if (index < 10 || index > int(V::rowTrafficArrays[size_t(row)].size()) - 30) return;
+        if (row == 0) return false;
+        if (row >= int(V::rowTrafficArrays.size())) return false;
+        if (index < 10 || index > int(V::rowTrafficArrays[size_t(row)].size()) - 30) return false;
     }
-    SetCarNewRow(row, index);
+    return SetCarNewRow(row, index);
 }
 
 bool TrafficCarTriger::SetCarNewRow(int row, int index) {
@@ -106,6 +144,8 @@ bool TrafficCarTriger::SetCarNewRow(int row, int index) {
     // Cars placed earlier in this frame are not in the physics world's overlap test yet:
     // the traffic cars themselves are checked too (a car is up to 4.5 m from its middle).
     bool taken = !hits.empty();
+    // In free drive a spot must lie on a loaded world part.
+    if (V::isFreeDriveMode && !GroundUnder(RoadPoint(lane, index, index + 1))) taken = true;
     for (const auto* list : {&V::TrafficCarArrayFreeDrive, &V::TrafficCarsLevels})
         for (const auto& other : *list)
             if (other && other.get() != &gameObject() && glm::length(other->transform().position() - at) < 5.f)

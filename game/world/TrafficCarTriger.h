@@ -6,6 +6,7 @@
 // the level's route changes and honks the shared horn at most once per 10 s.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Vec.h"
 
 namespace engine {
 class Rigidbody;
@@ -22,6 +23,7 @@ class TargetControll;
 class TrafficCarTriger : public engine::Behaviour {
 public:
     static constexpr float kRecycleDistance = 350.f;
+    static constexpr int kOffRoadDraws = 3;  // spots drawn per check for a car off the road
 
     engine::Ref<MouseCarController> mcc;
     engine::Ref<engine::Rigidbody> rb;
@@ -40,7 +42,18 @@ public:
 
     void StartCheckingDistance();
     void CheckDistacneWithCar();
-    void ResetCar();
+    // True when the car was placed anew.
+    bool ResetCar();
+    // Free drive keeps traffic on loaded ground: a car whose lane ahead runs into a
+    // world part that is not loaded (no ground under its next points) is placed anew
+    // in front of the player, or, when no spot is free, taken off the road (hidden)
+    // until a later check finds one. False while the car is off the road.
+    bool KeepOnLoadedRoad();
+    bool parkedOffRoad() const { return parkedOffRoad_; }
+    // Whether static ground (a loaded world part) lies under a lane point.
+    static bool GroundUnder(const engine::Vec3& point);
+    // Whether the car's lane has ground under it from the car's point to ~60 m ahead.
+    bool RoadAheadLoaded() const;
     // False when the spot is taken or outside the lane (the next check tries again).
     bool SetCarNewRow(int row, int index);
     void OnEndReached2(int row, int indexPos, int sign);
@@ -53,4 +66,7 @@ public:
     void ResetHornPlayed();
     void SlowDown();
     void Accelerate();
+
+private:
+    bool parkedOffRoad_ = false;
 };

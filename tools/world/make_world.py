@@ -505,16 +505,30 @@ def road_strips(w, key):
     return obj("Road", children=strips) if strips else None
 
 
+def ground(b, index, tile=100.0):
+    """The part's ground over its zone in tiles of at most `tile` metres (rays, the
+    wheels' among them, against one box hundreds of metres across miss or misplace
+    their hits), drawn by the 1 m cube scaled to the zone."""
+    nx = max(1, math.ceil((b[2] - b[0]) / tile - 1e-9))
+    nz = max(1, math.ceil((b[3] - b[1]) / tile - 1e-9))
+    dx, dz = (b[2] - b[0]) / nx, (b[3] - b[1]) / nz
+    tiles = []
+    for i in range(nx):
+        for k in range(nz):
+            t = (b[0] + i * dx, b[1] + k * dz, b[0] + (i + 1) * dx, b[1] + (k + 1) * dz)
+            tiles.append(zone_box_object("Tile %d" % len(tiles), t, 1.0, -0.5, False))
+    look = obj("Look", ((b[0] + b[2]) / 2, -0.5, (b[1] + b[3]) / 2),
+               components=[{"type": "MeshFilter", "fields": {"mesh": "Cube"}},
+                           {"type": "MeshRenderer", "fields": {"materials": [
+                               "Desert Sand" if index == 15 else "Ground"]}}])
+    look["scale"] = [r2(b[2] - b[0]), 1.0, r2(b[3] - b[1])]
+    return obj("Ground", children=tiles + [look])
+
+
 def part_scene(w, key, index):
     L = w.L
     b = w.zones[key]
-    ground = zone_box_object("Ground", b, 1.0, -0.5, False)
-    # The drawn ground: the 1 m cube scaled to the zone.
-    ground["children"] = [obj("Look", components=[{"type": "MeshFilter", "fields": {"mesh": "Cube"}},
-                                                  {"type": "MeshRenderer", "fields": {"materials": [
-                                                      "Desert Sand" if index == 15 else "Ground"]}}])]
-    ground["children"][0]["scale"] = [r2(b[2] - b[0]), 1.0, r2(b[3] - b[1])]
-    objects = [ground]
+    objects = [ground(b, index)]
     road = road_strips(w, key)
     if road:
         objects.append(road)

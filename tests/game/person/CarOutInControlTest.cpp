@@ -55,11 +55,12 @@ struct OnFoot : worldtest::FreeDrive {
             if (h.gameObject() != person) return h.point.y;
         return -1000.f;
     }
-    // Stands the person `distance` m to the left of the car, facing it.
+    // Stands the person on the ground `distance` m to the left of the car, facing it
+    // (its look ray, 1 m above its feet, meets the car's body).
     void StandBeside(float distance) {
         auto& ct = car->transform();
         Vec3 at = ct.position() - ct.right() * distance;
-        at.y = GroundBelow(at) + 0.2f;
+        at.y = GroundBelow(at);
         person->transform().SetPosition(at);
         person->transform().SetRotation(engine::LookRotation(ct.right()));
         eng->Step(1);

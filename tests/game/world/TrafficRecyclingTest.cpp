@@ -12,6 +12,8 @@
 #include "engine/math/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scenes.h"
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
 #include "game/levels/MouseCarController.h"
@@ -36,6 +38,12 @@ struct Traffic {
         V::rowTrafficArrays.assign(18, {});
         for (int row = 0; row < 14; ++row)
             for (int k = 0; k < 1300; ++k) V::rowTrafficArrays[size_t(row)].push_back({5.f * k, 0, 5.f * row});
+        // Free drive places cars only on loaded ground: tiles under every lane.
+        for (int x = 0; x < 6600; x += 100) {
+            auto* tile = eng->CreateObject("Tile " + std::to_string(x / 100));
+            tile->transform().SetPosition({x + 50.f, -0.5f, 32.5f});
+            tile->AddComponent<engine::BoxCollider>()->SetSize({100, 1, 80});
+        }
         player = eng->CreateObject("player");
         V::car = player;
         car = eng->CreateObject("traffic");
@@ -135,6 +143,56 @@ TEST(TrafficRecycling, DistanceRuleAndOccupiedSpot) {
     t.eng->Step(1);
     t.tct->CheckDistacneWithCar();
     EXPECT_NEAR(t.car->transform().position().x, 5 * 118, 5.1f) << "350.01 m away is moved ahead";
+}
+
+TEST(TrafficRecycling, ALaneIntoAnUnloadedPartSendsTheCarBackOrOffTheRoad) {
+    Traffic t;
+    // Ground ends at x 3000 (main-loop point 600): beyond it the part is not loaded.
+    for (int x = 3000; x < 6600; x += 100) engine::Destroy(t.eng->scenes().activeScene().Find("Tile " + std::to_string(x / 100)));
+    t.eng->Step(1);
+    // (The player's index is kept in the stretch with rows 3 and 4 only, where a
+    // placement lands on the same x on either row.)
+    V::CurrentIndexArrayPositionCar = 100;
+    t.player->transform().SetPosition({2700, 0, 15});
+    // Driving row 3 forwards, at a point.
+    auto driveTo = [&](int index) {
+        t.tct->ChangeRow(3);
+        t.mcc->sign = 1;
+        t.mcc->current_tar_index = index;
+        t.car->transform().SetPosition(V::rowTrafficArrays[3][size_t(index)] + engine::Vec3(0, 1.1f, 0));
+    };
+    // 60 m of loaded road ahead: it drives on; 55 m: it is placed in front of the player.
+    driveTo(587);
+    t.tct->CheckDistacneWithCar();
+    EXPECT_FLOAT_EQ(t.car->transform().position().x, 5 * 587);
+    driveTo(589);
+    t.tct->CheckDistacneWithCar();
+    EXPECT_NEAR(t.car->transform().position().x, 5 * 118, 5.1f);
+    EXPECT_TRUE(t.car->activeSelf());
+
+    // No spot for it (the player's index outside the recycling range): off the road
+    // until a check finds one, then back on it at a spot on the ground.
+    for (int index : {1200, 21}) {
+        t.player->transform().SetPosition({2700, 0, 15});
+        V::CurrentIndexArrayPositionCar = index;
+        driveTo(595);
+        t.tct->CheckDistacneWithCar();
+        EXPECT_EQ(t.tct->parkedOffRoad(), index == 1200) << index;
+        EXPECT_EQ(t.car->activeSelf(), index != 1200) << index;
+    }
+    EXPECT_NEAR(t.car->transform().position().x, 5 * (21 + 18), 5.1f);
+    V::CurrentIndexArrayPositionCar = 1200;
+    driveTo(595);
+    t.tct->CheckDistacneWithCar();
+    ASSERT_TRUE(t.tct->parkedOffRoad());
+    V::CurrentIndexArrayPositionCar = 950;  // the spots 17-19 ahead have no ground either
+    t.tct->CheckDistacneWithCar();
+    EXPECT_TRUE(t.tct->parkedOffRoad());
+    V::CurrentIndexArrayPositionCar = 100;
+    t.tct->CheckDistacneWithCar();
+    EXPECT_FALSE(t.tct->parkedOffRoad());
+    EXPECT_TRUE(t.car->activeSelf());
+    EXPECT_NEAR(t.car->transform().position().x, 5 * 118, 5.1f);
 }
 
 TEST(TrafficRecycling, FrontTriggerCountsWhatIsInFront) {
