@@ -596,7 +596,11 @@ StickerItem* ExteriorTuning::CreateOneItem(int index, int order, int CarId, engi
 
 void ExteriorTuning::MoveSticekr(const std::shared_ptr<engine::Texture>& sprite, const engine::Color& color, bool save) {
     engine::SceneObject* flat = stickerToMove.get();
-    if (!flat) return;
+    if (!flat) {
+        // Without a flying sticker the list is rebuilt at once, as its end would.
+        DisableStickerToAnimate();
+        return;
+    }
     if (auto* picture = flat->GetComponent<ui::Texture>()) {
         picture->mainTexture.Set(sprite);
         picture->color = color;
