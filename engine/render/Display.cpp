@@ -45,6 +45,7 @@ void Display::FollowScreenSize() {
 
 void Display::BeginFrame() {
     overlay_.Clear();
+    onTop_.clear();
     if (!backend_) return;
     FollowScreenSize();
     backend_->BeginFrame();
@@ -58,6 +59,8 @@ void Display::DrawCamera(Camera& camera) {
 
 void Display::EndFrame() {
     if (!backend_) return;
+    for (auto& item : onTop_) overlay_.items.push_back(std::move(item));
+    onTop_.clear();
     backend_->DrawOverlay(overlay_);
     if (!pictures_.empty()) {
         std::vector<Color32> pixels;

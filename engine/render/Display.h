@@ -50,6 +50,8 @@ public:
     // Engine side: a camera renders now; the UI hands over what it puts on top.
     void DrawCamera(Camera& camera);
     Overlay& overlay() { return overlay_; }
+    // Something drawn above the UI in this frame only (added before the frame ends).
+    void DrawOnTop(OverlayItem item) { onTop_.push_back(std::move(item)); }
     // Window events since the last call (the window input feeds them to the game).
     std::vector<WindowEvent> TakeEvents();
 
@@ -63,6 +65,7 @@ private:
     bool frameBegun_ = false;
     int width_ = 0, height_ = 0;
     Overlay overlay_;
+    std::vector<OverlayItem> onTop_;
     std::vector<std::filesystem::path> pictures_;
     int picturesSaved_ = 0;
 };

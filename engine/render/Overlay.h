@@ -14,7 +14,7 @@ namespace engine {
 class Texture;
 
 struct OverlayQuad {
-    std::array<Vec2, 4> corners;  // bottom-left, top-left, top-right, bottom-right
+    std::array<Vec2, 4> corners{Vec2(0), Vec2(0), Vec2(0), Vec2(0)};  // bottom-left, top-left, top-right, bottom-right
     Color color{1, 1, 1, 1};
     std::shared_ptr<Texture> texture;  // null: a plain colour
     Vec4 uv{0, 0, 1, 1};               // x, y, width, height of the texture's part
@@ -32,6 +32,7 @@ struct OverlayText {
     float pixelSize = 20;              // height of a line's em square, in pixels
     bool bold = false;
     Vec2 boxSize{0, 0};                // the widget's size in pixels (lines wider than it are not wrapped)
+    bool topLeft = false;              // lines start at the box's left edge, the first one at its top
 };
 
 struct OverlayItem {

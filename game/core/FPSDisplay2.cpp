@@ -5,6 +5,7 @@
 #include "engine/kits/NumberFormat.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Display.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/core/MainController.h"
@@ -147,4 +148,25 @@ void FPSDisplay2::CheckSlowDevice() {
 
 std::string FPSDisplay2::MeterText() const {
     return std::string(V::RoundEdgeIphone ? 26 : 15, ' ') + engine::FormatNumber(averageFps1sec, "F1");
+}
+
+engine::OverlayText FPSDisplay2::MeterOverlay(int screenWidth, int screenHeight) const {
+    engine::OverlayText t;
+    t.runs.push_back({MeterText(), engine::Color(1, 0, 0, 1), false});
+    const float strip = float(screenHeight) / 50.f;
+    t.boxSize = {float(screenWidth), strip};
+    t.center = {float(screenWidth) * 0.5f, float(screenHeight) - strip * 0.5f};
+    t.pixelSize = float(screenHeight * 3 / 100);
+    t.topLeft = true;
+    return t;
+}
+
+void FPSDisplay2::LateUpdate() {
+    if (!showFps || engine::Time::timeScale() == 0) return;
+    auto* display = engine::Display::Find();
+    if (!display || !display->isOpen()) return;
+    engine::OverlayItem item;
+    item.kind = engine::OverlayItem::Kind::Text;
+    item.text = MeterOverlay(display->width(), display->height());
+    display->DrawOnTop(std::move(item));
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Overlay.h"
 
 namespace engine {
 class Camera;
@@ -41,6 +42,8 @@ public:
     void Fields(engine::FieldVisitor& f) override;
     void Start() override;
     void Update() override;
+    // Puts the meter's text on top of the screen while it is shown and the game runs.
+    void LateUpdate() override;
 
     // One frame of `frameTime` seconds (Update passes the real frame time).
     void OnFrame(float frameTime);
@@ -55,4 +58,7 @@ public:
     void Show_hideFps() { showFps = !showFps; }
     // The meter's text: the short average with one decimal after its indent.
     std::string MeterText() const;
+    // The meter as drawn on a screen of the given size: red, from the top-left corner
+    // of a full-width strip 1/50 of the screen high, at 3/100 of the height.
+    engine::OverlayText MeterOverlay(int screenWidth, int screenHeight) const;
 };

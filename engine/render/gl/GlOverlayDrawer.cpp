@@ -120,14 +120,15 @@ void GlOverlayDrawer::Text(const OverlayText& text) {
     const float descender = lineHeight - ascender;
     const float blockHeight = lineHeight * float(lines.size());
     // The block is centred on the widget: its first baseline sits an ascender below the top.
-    float baseline = std::round(text.center.y + blockHeight * 0.5f - ascender + descender * 0.15f);
+    const float top = text.topLeft ? text.boxSize.y * 0.5f : blockHeight * 0.5f - descender * 0.15f;
+    float baseline = std::round(text.center.y + top - ascender);
     Mode(2, atlas_->texture());
     for (const auto& line : lines) {
         float width = 0;
         for (const auto& p : line)
             for (size_t i = 0; i < p.text.size();)
                 if (const Glyph* g = atlas_->Get(NextCodepoint(p.text, i), size, text.bold)) width += g->advance;
-        float pen = std::round(text.center.x - width * 0.5f);
+        float pen = std::round(text.center.x - (text.topLeft ? text.boxSize.x : width) * 0.5f);
         for (const auto& p : line) {
             const float rgba[4] = {p.run->color.r, p.run->color.g, p.run->color.b, p.run->color.a};
             const float startPen = pen;

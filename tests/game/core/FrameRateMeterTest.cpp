@@ -6,7 +6,9 @@
 
 #include "GameFixture.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Display.h"
 #include "engine/render/RenderSettings.h"
 #include "game/core/FPSDisplay2.h"
 #include "game/core/MainController.h"
@@ -194,4 +196,42 @@ TEST(SlowDevice, FreeDriveLowersTheLevelWithoutSaving) {
     meter->CheckSlowDevice();
     EXPECT_EQ(V::quality, 0);
     EXPECT_EQ(Prefs::GetInt("quality", -1), 2);
+}
+
+// The meter's text is drawn in red in the top-left corner while "ShowFps" is on
+// and the game runs; a paused game or the switch off draws nothing there.
+TEST(FrameRateMeter, TextIsDrawnTopLeftWhileShownAndRunning) {
+    constexpr int kW = 640, kH = 360;
+    GameFixture game(0.02f);
+    game.eng->device().screenWidth = kW;
+    game.eng->device().screenHeight = kH;
+    ASSERT_TRUE(engine::Display::Get().Open());
+    auto* camera = engine::CreateObject("Camera")->AddComponent<engine::Camera>();
+    camera->backgroundColor = engine::Color(0, 0, 0, 1);
+    auto redInCorner = [&](int x0, int x1) {
+        game.eng->Step(1);
+        std::vector<engine::Color32> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(engine::Display::Get().ReadScreen(px, w, h));
+        int red = 0;
+        for (int y = kH - 20; y < kH; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const auto p = px[size_t(y) * size_t(w) + size_t(x)];
+                red += p.r > 120 && p.g < 60 && p.b < 60;
+            }
+        return red;
+    };
+    Prefs::SetInt("ShowFps", 1);
+    auto* meter = engine::CreateObject("meter")->AddComponent<FPSDisplay2>();
+    game.eng->RunFor(0.3f);  // a short average to show
+    ASSERT_GT(meter->averageFps1sec, 0);
+    EXPECT_GT(redInCorner(0, 160), 10) << "the digits in the corner";
+    EXPECT_EQ(redInCorner(0, 30), 0) << "after the blanks of the indent";
+    EXPECT_EQ(redInCorner(200, kW), 0) << "and nowhere further right";
+
+    engine::Time::SetTimeScale(0);
+    EXPECT_EQ(redInCorner(0, 160), 0) << "paused";
+    engine::Time::SetTimeScale(1);
+    meter->Show_hideFps();
+    EXPECT_EQ(redInCorner(0, 160), 0) << "switched off";
 }

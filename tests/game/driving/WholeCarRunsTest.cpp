@@ -1,7 +1,7 @@
 // Whole-car runs of a rear-wheel-drive variant of the reference car (grip factors
 // other than 1, camber, a lower rev limit), each measuring what a player would feel:
-// cornering grip, braking distance, traction on split grip, coasting and the pause
-// between automatic shifts.
+// cornering grip, braking distance, traction on split grip, coasting, the pause
+// between automatic shifts and the drop to first gear when slow.
 #include <algorithm>
 #include <vector>
 
@@ -165,6 +165,30 @@ float ShortestShiftGap(WholeCarRuns& t) {
     return gap;
 }
 
+// Rolling at walking pace in third gear without the automatic clutch, the player
+// presses the clutch: below 3 m/s the automatic gearbox goes straight down to first
+// rather than one gear at a time. The gears above first half a second later.
+float GearsAboveFirstWhenSlow(WholeCarRuns& t) {
+    refcar::MakeGround();
+    t.NewCar();
+    t.AccelerateTo(2.5f);
+    Drivetrain& d = t.dr();
+    d.autoClutch = false;
+    d.engaging = false;  // the automatic clutch's last engagement ends with it
+    d.canStall = false;
+    t.car.driver->in = {};
+    t.car.driver->in.brake = 0.2f;
+    t.eng->Step(1);  // the clutch closes with the clutch input at 0
+    d.gear = d.first + 2;
+    t.eng->Step(1);  // a step in third with the clutch closed couples engine and wheels
+    t.car.driver->in.clutch = 1;  // the player presses the clutch: the gearbox may shift
+    t.eng->Step(1);
+    EXPECT_LT(t.car.speed(), 3.f);
+    d.CanShiftAgain = true;  // no shift waiting
+    t.Run(0.5f);
+    return float(d.gear - d.first);
+}
+
 TEST_P(WholeCarRuns, WithinItsBand) {
     const RunCase& c = GetParam();
     const float value = c.measure(*this);
@@ -178,6 +202,7 @@ const RunCase kRuns[] = {
     {"DifferentialLock", LockedOverOpenSpread, 0, 0.5f},
     {"RollingResistance", CoastingLoss, 0.5f, 1.3f},
     {"WaitBetweenShifts", ShortestShiftGap, 0.75f - kStep, 10},
+    {"DropToFirstWhenSlow", GearsAboveFirstWhenSlow, 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Variant, WholeCarRuns, ::testing::ValuesIn(kRuns),
