@@ -178,6 +178,11 @@ def laid_out(menu):
     return menu
 
 
+def pedal(method):
+    """A call of the throttle slider's component, from the slider and the pedal buttons."""
+    return {"target": "UI Root/HUD/Throttle", "component": "ThrottleSliderControll", "method": method}
+
+
 def hud_button(name, method, text):
     """A button of the in-scene interface: the UI root forwards it where it belongs."""
     return button(name, method, text, component="MenuLevelParent")
@@ -238,6 +243,24 @@ def ui_root():
             children=[obj("Knob", position=[0, -225, 0],
                           components=[{"type": "ui::Sprite", "fields": {"width": 80, "height": 80, "depth": 3}}],
                           children=[label("Letter", "D")])]),
+        # The throttle slider and the brake and handbrake buttons, on the right; the
+        # shifter panel shows the slider with the driving HUD and hides it for menus.
+        obj("Throttle", position=[580, -200, 0], components=[
+            {"type": "ui::Sprite", "fields": {"width": 120, "height": 260, "depth": 2}},
+            {"type": "ui::Slider", "fields": {"onPress": [pedal("onThrottlePressed")],
+                                              "onRelease": [pedal("onThrottleReleased")]}},
+            {"type": "ThrottleSliderControll", "fields": {"slider": "UI Root/HUD/Throttle",
+                                                          "BrakeBackGround": "UI Root/HUD/Brake/Highlight"}}]),
+        obj("Brake", position=[440, -250, 0], components=[
+            {"type": "ui::Sprite", "fields": {"width": 120, "height": 120, "depth": 2}},
+            {"type": "ui::EventTrigger", "fields": {"onPress": [pedal("OnBrakePressed")],
+                                                    "onRelease": [pedal("OnBrakeReleased")]}}],
+            children=[obj("Highlight", active=False)]),
+        obj("Handbrake", position=[300, -250, 0], components=[
+            {"type": "ui::Sprite", "fields": {"width": 120, "height": 120, "depth": 2}},
+            {"type": "ui::EventTrigger", "fields": {"onPress": [pedal("OnHandBrakePressed")],
+                                                    "onRelease": [pedal("OnHandBrakeReleased")]}}]),
+        obj("Shifter", components=[{"type": "shifterControll", "fields": {"ThrottleSlide": "UI Root/HUD/Throttle"}}]),
         obj("Action Button", active=False),
         obj("Reward Video Button"),
         obj("Reverse Sign", active=False),

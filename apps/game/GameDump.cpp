@@ -48,7 +48,9 @@ json DumpGameState() {
     doc["V"] = writer.result();
     // The player's car as its engine and chassis stand (what tuning changes).
     if (engine::SceneObject* car = V::car.get()) {
-        json c = {{"path", car->Path()}, {"carId", V::carId}};
+        const auto p = car->transform().position();
+        const auto e = car->transform().eulerAngles();
+        json c = {{"path", car->Path()}, {"carId", V::carId}, {"position", {p.x, p.y, p.z}}, {"euler", {e.x, e.y, e.z}}};
         if (auto* body = car->GetComponent<engine::Rigidbody>()) c["mass"] = body->mass();
         if (auto* d = car->GetComponent<Drivetrain>()) {
             engine::JsonFieldWriter w;

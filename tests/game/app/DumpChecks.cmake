@@ -32,3 +32,15 @@ function(expect_stored)
     expect("stored ${key}" ${v} ${value})
   endforeach()
 endfunction()
+
+# The dumped number at the path of JSON members (the arguments after `most`) lies
+# between `least` and `most`.
+function(expect_dumped_between least most)
+  string(JSON v ERROR_VARIABLE err GET "${dump}" ${ARGN})
+  if(err)
+    message(FATAL_ERROR "dumped ${ARGN}: ${err}")
+  endif()
+  if(v LESS least OR v GREATER most)
+    message(FATAL_ERROR "dumped ${ARGN}: ${v}, expected between ${least} and ${most}")
+  endif()
+endfunction()

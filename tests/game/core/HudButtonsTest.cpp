@@ -14,7 +14,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventDelegate.h"
 #include "engine/ui/Label.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UISystem.h"
+#include "game/driving/ThrottleSliderControll.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
 #include "game/cars/CarDatas.h"
@@ -297,4 +301,28 @@ TEST(HudButtons, LeavingFreeDriveStoresFuelAndOdometer) {
         game.eng->RunFor(0.4f);
         EXPECT_NE(engine::SceneManager::activeSceneBuildIndex(), testgame::kFreeDrive);
     }
+}
+
+// The level HUD's throttle slider: shown with the driving HUD, held by a finger it
+// gives full throttle; a menu hides it and lets go of the throttle.
+TEST(HudButtons, ThrottleSliderShowsWithTheDrivingHudAndLetsGoForMenus) {
+    GameFixture game;
+    ASSERT_NE(game.Enter(testgame::kLevelScene), nullptr);
+    engine::SceneObject* slider = game.Find("UI Root/HUD/Throttle");
+    ASSERT_TRUE(slider);
+    EXPECT_FALSE(slider->activeSelf()) << "hidden until the driving HUD shows";
+    Press("Resume");
+    game.eng->Step(1);
+    ASSERT_TRUE(slider->activeInHierarchy());
+    ASSERT_TRUE(V::throttleSliderControll);
+    auto& input = engine::InputSystem::Get();
+    input.TouchBegin(0, ui::UISystem::Get().ScreenPoint(*slider->GetComponent<ui::Sprite>()));
+    game.eng->Step(2);
+    EXPECT_FLOAT_EQ(V::throttleInput, 1);
+    Press("OpenPauseMenu");
+    game.eng->Step(1);
+    EXPECT_FALSE(slider->activeInHierarchy());
+    EXPECT_FALSE(V::throttleSliderControll->isThrottlePresed);
+    EXPECT_FLOAT_EQ(V::throttleInput, 0);
+    input.TouchEnd(0);
 }

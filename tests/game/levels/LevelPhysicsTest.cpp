@@ -5,7 +5,9 @@
 
 #include "LevelDriver.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Slider.h"
 #include "game/core/V.h"
+#include "game/driving/ThrottleSliderControll.h"
 #include "game/levels/LevelScript.h"
 
 using engine::Prefs;
@@ -13,6 +15,21 @@ using leveltest::LevelDriver;
 
 namespace {
 bool DoneMenuOpen() { return V::MenuIndex == 4; }
+
+// A finger holds the HUD's throttle slider at `amount` (the analogue throttle below
+// full), or lets it go at 0.
+void HoldThrottle(float amount) {
+    auto* pedal = V::throttleSliderControll.get();
+    ASSERT_TRUE(pedal && pedal->slider) << "the level HUD has no throttle slider";
+    if (amount <= 0) {
+        pedal->onThrottleReleased();
+        V::AnalogAccelerator = false;
+        return;
+    }
+    V::AnalogAccelerator = amount < 1;
+    pedal->onThrottlePressed();
+    pedal->slider->Set(amount, false);
+}
 }  // namespace
 
 // Levels that finish without a full stop: a short press of the throttle, then the
@@ -33,9 +50,9 @@ TEST(LevelPhysics, RollingOntoTheSpotCompletesTheLevel) {
         V::money = 0;
         ASSERT_TRUE(d.PressStart());
         d.eng->RunFor(0.8f);  // the cargo is let go
-        V::throttleInput = c.throttle;
+        HoldThrottle(c.throttle);
         d.eng->RunFor(c.throttleSeconds);
-        V::throttleInput = 0;
+        HoldThrottle(0);
         EXPECT_TRUE(d.RunUntil(DoneMenuOpen, 25)) << "menu " << V::MenuIndex << " \"" << V::failString << "\"";
         EXPECT_GT(V::money, 0);
     }
@@ -57,7 +74,7 @@ TEST(LevelPhysics, TheDragRaceIsDecidedAtTheFinish) {
         V::money = 0;
         ASSERT_TRUE(d.PressStart());
         // The player holds the throttle: the touch controller keeps the car slow until the line.
-        V::throttleInput = 1;
+        HoldThrottle(1);
         ASSERT_TRUE(d.RunUntil([] { return V::RaceStarted; }, 40))
             << "the cars did not reach their lines: rival " << V::isReadyMultRaceCar2;
         ASSERT_TRUE(d.RunUntil([] { return V::MenuIndex == 4 || V::MenuIndex == 5; }, 40));
