@@ -166,6 +166,9 @@ TEST(WorldPayments, TheActionButtonWorksTheNearestOfTheThreeLifts) {
     FreeDrive game(0);
     Drive(game);
     FreeDriveControl* fdc = V::freeDriveControl.get();
+    // The world's own lift leaves the three slots to these.
+    for (auto& lift : V::sceneControl->carLifters) engine::Destroy(&lift->gameObject());
+    game.eng->Step(1);
     std::vector<CarLifter*> lifts;
     for (int k = 0; k < 3; ++k) {
         auto* o = engine::CreateObject("Lift " + std::to_string(k));
