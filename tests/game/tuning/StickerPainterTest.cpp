@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Widget.h"
+#include "game/tuning/DecalIcon.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -134,4 +135,62 @@ TEST(StickerPainter, AQuarterTurnOfTheRotateHandleTurnsTheStickerNinetyAndTheTwi
     EXPECT_EQ(g.painter->action, 0);
     // The sticker keeps its texture point through the turn.
     ExpectVec(g.painter->LastBrush->transform().localPosition(), {-0.25f, 0, 0.9f}, "turned sticker");
+}
+
+TEST(StickerPainter, TheScaleHandleGrowsAnAxisUpToThirtyAndShrinksItThroughZero) {
+    struct Case {
+        float start;  // the sticker's x scale
+        float toZ;    // where the scale handle (at z = -1, 1 m right of the centre) is dragged
+        float x;      // the sticker's x scale afterwards
+    } cases[] = {
+        {1, -2, 1.1f},         // 1 m outward: 0.1 per metre
+        {1, -0.5f, 0.95f},     // half a metre inward
+        {29.95f, -2, 29.95f},  // 30.05 would pass the limit: unchanged
+        {0.05f, 0, -0.05f},    // all the way in: through zero, the sticker flips
+    };
+    for (const Case& c : cases) {
+        Garage g;
+        g.Tap(kCentre);
+        ASSERT_TRUE(g.painter->LastBrush);
+        g.painter->MakeSymetrick();
+        g.painter->LastBrush->transform().SetLocalScale({c.start, 1, 1});
+        // The scale frame lies on the left panel: its x runs toward -z, its y up.
+        g.painter->ScaleQuad->transform().SetEulerAngles({0, 90, 0});
+        g.input().TouchBegin(0, painter::PixelOf({-1.25f, 0, -0.9375f}));
+        g.eng->Step(1);
+        ASSERT_EQ(g.painter->action, 3) << c.start;
+        g.input().TouchMove(0, painter::PixelOf({-1.25f, 0, c.toZ + 0.0625f}));
+        g.eng->Step(1);
+        const Vec3 s = g.painter->LastBrush->transform().localScale();
+        EXPECT_NEAR(s.x, c.x, 1e-3f) << c.start << " to " << c.toZ;
+        EXPECT_NEAR(s.y, 1, 1e-3f) << "no vertical travel";
+        ExpectVec(g.painter->mirrorBruch->transform().localScale(), {s.x, -s.y, s.z}, "twin");
+        g.input().TouchEnd(0);
+        g.eng->Step(1);
+    }
+}
+
+TEST(StickerPainter, EditorIconsFadeInStepsAndStopInsideTheirLimits) {
+    testsupport::TestEngine eng;
+    engine::SceneObject* icon = stickers::Quad("icon", std::make_shared<engine::Material>(), 0);
+    auto* fade = icon->AddComponent<DecalIcon>();
+    auto material = icon->GetComponent<engine::MeshRenderer>()->material();
+    eng->Step(1);
+    fade->Hide();
+    eng->Step(3);
+    EXPECT_LT(material->color().a, 1);
+    eng->RunFor(1);
+    EXPECT_NEAR(material->color().a, 0.04f, 1e-4f) << "1 - 12 x 0.08, the last step at or above 0";
+    material->SetColor({1, 1, 1, 0});
+    fade->Show();
+    eng->RunFor(0.1f);
+    fade->Hide();  // takes over from the running fade
+    const float turned = material->color().a;
+    eng->RunFor(0.1f);
+    EXPECT_LT(material->color().a, turned);
+    material->SetColor({1, 1, 1, 0});
+    fade->maxAlpha = 0.5f;
+    fade->Show();
+    eng->RunFor(1);
+    EXPECT_NEAR(material->color().a, 0.48f, 1e-4f) << "6 x 0.08, the last step at or below 0.5";
 }

@@ -264,3 +264,29 @@ TEST(StickerScreen, ASavedStickerComesBackInTheSamePoseWhenTheCarIsPaintedAgain)
     EXPECT_LT(s.car->AllDecals[0]->GetComponent<engine::MeshRenderer>()->sharedMaterial()->mainTextureScale().x, 0)
         << "still mirrored";
 }
+
+TEST(StickerScreen, CopyingSavesTheStickerFirstAndMakesNoCopyWhenTheSaveIsRefused) {
+    Screen s(299);
+    engine::SceneObject* brush = s.NewSticker(2, {0.1f, -0.1f, 0});
+    brush->transform().SetLocalEulerAngles({0, 0, 20});
+    s.painter->CopyBrush();
+    // Not enough money for entry 2 (300): nothing stored, no second sticker on the canvas.
+    EXPECT_EQ(s.painter->LastBrush.get(), brush);
+    EXPECT_EQ(PlayerDatas::CountAllSticker(13), 0);
+    s.eng->Step(1);
+    EXPECT_EQ(s.canvas.canvas->parentVinyls->childCount(), 1);
+
+    V::money = 1000;
+    s.painter->CopyBrush();
+    EXPECT_EQ(PlayerDatas::CountAllSticker(13), 1);
+    EXPECT_EQ(s.car->AllDecals[0].get(), brush);
+    ASSERT_TRUE(s.painter->LastBrush);
+    engine::Transform& copy = s.painter->LastBrush->transform();
+    EXPECT_NE(&copy.gameObject(), brush);
+    EXPECT_NEAR(copy.localPosition().x, 0.1f, 1e-5f);
+    EXPECT_NEAR(copy.localPosition().y, -0.1f, 1e-5f);
+    EXPECT_NEAR(copy.localPosition().z, 0.89f, 1e-5f) << "the copy goes into the next free slot's depth";
+    EXPECT_NEAR(copy.localEulerAngles().z, 20, 1e-3f);
+    s.eng->Step(1);
+    EXPECT_EQ(s.canvas.canvas->parentVinyls->childCount(), 2);
+}
