@@ -183,6 +183,10 @@ def pedal(method):
     return {"target": "UI Root/HUD/Throttle", "component": "ThrottleSliderControll", "method": method}
 
 
+def root_call(method):
+    return {"target": "UI Root", "component": "MenuLevelParent", "method": method}
+
+
 def hud_button(name, method, text):
     """A button of the in-scene interface: the UI root forwards it where it belongs."""
     return button(name, method, text, component="MenuLevelParent")
@@ -261,13 +265,20 @@ def ui_root():
             {"type": "ui::EventTrigger", "fields": {"onPress": [pedal("OnHandBrakePressed")],
                                                     "onRelease": [pedal("OnHandBrakeReleased")]}}]),
         obj("Shifter", components=[{"type": "shifterControll", "fields": {"ThrottleSlide": "UI Root/HUD/Throttle"}}]),
+        # The arrow steering buttons, shown in arrow steering only.
+        obj("Left Right", active=False, children=[
+            obj(side, position=[x, -250, 0], components=[
+                {"type": "ui::Sprite", "fields": {"width": 140, "height": 140, "depth": 2}},
+                {"type": "ui::EventTrigger", "fields": {"onPress": [root_call(press)],
+                                                        "onRelease": [root_call("LeftRighReleased")]}}])
+            for side, x, press in (("Left", -560, "LeftPressed"), ("Right", -380, "RightPressed"))]),
         obj("Action Button", active=False),
         obj("Reward Video Button"),
         obj("Reverse Sign", active=False),
         obj("Dashboard"),
     ]
     fields = {
-        "panel": "UI Root",
+        "panel": "UI Root", "LeftRight": "UI Root/HUD/Left Right",
         "SetWheelButton": "UI Root/Menus/Settings/Wheel", "SetTiltButton": "UI Root/Menus/Settings/Tilt",
         "SetAnalogButton": "UI Root/Menus/Settings/Analog", "SetArowButton": "UI Root/Menus/Settings/Arrows",
         "LQ_button": "UI Root/Menus/Settings/Low Quality", "NQ_button": "UI Root/Menus/Settings/Normal Quality",

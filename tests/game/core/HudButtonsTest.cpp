@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "GameFixture.h"
 #include "engine/core/Time.h"
@@ -240,13 +241,20 @@ TEST(HudButtons, GearboxMarksSpeedUnitArrowsAndSideToggles) {
         EXPECT_EQ(root.speedoLabel->text(), kph ? "km/h" : "mph");
     }
 
-    struct Arrow {
-        const char* method;
-        float input;
-    } arrows[] = {{"LeftPressed", -1}, {"LeftRighReleased", 0}, {"RightPressed", 1}, {"LeftRighReleased", 0}};
-    for (const Arrow& a : arrows) {
-        Press(a.method);
-        EXPECT_EQ(V::LeftRightInput, a.input) << a.method;
+    // Arrow steering shows the arrow buttons; a finger on one steers until it lifts.
+    ASSERT_TRUE(root.LeftRight);
+    EXPECT_FALSE(root.LeftRight->activeSelf());
+    Press("SetSteeringArow");
+    ASSERT_TRUE(root.LeftRight->activeInHierarchy());
+    auto& input = engine::InputSystem::Get();
+    for (auto [side, steer] : {std::pair{"Left", -1.f}, std::pair{"Right", 1.f}}) {
+        auto* arrow = root.LeftRight->transform().Find(side)->gameObject().GetComponent<ui::Sprite>();
+        input.TouchBegin(0, ui::UISystem::Get().ScreenPoint(*arrow));
+        game.eng->Step(1);
+        EXPECT_EQ(V::LeftRightInput, steer) << side;
+        input.TouchEnd(0);
+        game.eng->Step(1);
+        EXPECT_EQ(V::LeftRightInput, 0) << side;
     }
 
     // A mixed set of road sides all take the opposite of the first one's state.
@@ -325,4 +333,33 @@ TEST(HudButtons, ThrottleSliderShowsWithTheDrivingHudAndLetsGoForMenus) {
     EXPECT_FALSE(V::throttleSliderControll->isThrottlePresed);
     EXPECT_FLOAT_EQ(V::throttleInput, 0);
     input.TouchEnd(0);
+}
+
+// The level's settings menu, tapped as a player taps it: the quality and steering
+// toggles call the scene controller, the effect toggles store their switch.
+TEST(HudButtons, LevelSettingsTogglesStoreTheirChoices) {
+    GameFixture game;
+    ASSERT_NE(game.Enter(testgame::kLevelScene), nullptr);
+    V::postProcessingProfile = std::make_shared<engine::PostProcessingProfile>("Level");
+    Press("OpenSettingMenu");
+    game.eng->Step(1);
+    auto& input = engine::InputSystem::Get();
+    auto tap = [&](const char* name) {
+        auto* widget = game.Find(std::string("UI Root/Menus/Settings/") + name)->GetComponent<ui::Sprite>();
+        input.TouchBegin(0, ui::UISystem::Get().ScreenPoint(*widget));
+        game.eng->Step(1);
+        input.TouchEnd(0);
+        game.eng->Step(1);
+    };
+    tap("High Quality");
+    EXPECT_EQ(Prefs::GetInt("quality", -1), 2);
+    tap("Tilt");
+    EXPECT_EQ(Prefs::GetInt("steering", -1), 1);
+    tap("Motion Blur");
+    EXPECT_EQ(Prefs::GetInt("motionBlur", -1), 1);
+    EXPECT_TRUE(V::mainController->GetComponent<engine::PostProcessing>());
+    tap("Battery Saving");
+    EXPECT_EQ(Prefs::GetInt("SaveBatteryMode", -1), 1);
+    tap("Motion Blur");
+    EXPECT_EQ(Prefs::GetInt("motionBlur", -1), 0);
 }
