@@ -192,6 +192,11 @@ public:
     engine::Ref<MultiPlayerPosControl> mppc;
     engine::Ref<CarController> mb;
     int LeftAnchor = 0, LeftAnchorFreeDrive = 0;       // saved left anchor of the analog dial
+    engine::Ref<engine::SceneObject> ShitModesButton, FreeDriveWayponts, OhterLevelsButtonFailMenu,
+        NextLevelButtonFailMenu, carPriceEnterWindow;
+    // The analog dial's left anchor back where the scene put it / moved aside for a clutch.
+    void HideClutch();
+    void ShowClutch();
     // Camera panels.
     engine::Ref<engine::SceneObject> InsideCamControllParent, fixedCamJoystick, allDirectionJoystick,
         driverCamJoystick, driverCamJoystickUpDown;

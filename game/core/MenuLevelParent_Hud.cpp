@@ -23,6 +23,7 @@
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Texture.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/Widget.h"
 #include "game/cars/AllCarData.h"
 #include "game/cars/CarDatas.h"
 #include "game/core/MainController.h"
@@ -99,6 +100,11 @@ void MenuLevelParent::HudFields(engine::FieldVisitor& f) {
     f("fuelTankKoff", fuelTankKoff);
     f("fuelTankOffset", fuelTankOffset);
     f("lerpedRpm", lerpedRpm);
+    f("ShitModesButton", ShitModesButton);
+    f("FreeDriveWayponts", FreeDriveWayponts);
+    f("OhterLevelsButtonFailMenu", OhterLevelsButtonFailMenu);
+    f("NextLevelButtonFailMenu", NextLevelButtonFailMenu);
+    f("carPriceEnterWindow", carPriceEnterWindow);
 }
 
 void MenuLevelParent::HudAwake() {
@@ -112,11 +118,22 @@ void MenuLevelParent::HudAwake() {
         V::AndroidPlayer = true;
     }
     V::RoundEdgeIphone = device.isEditor;
+    if (FreeDriveWayponts) FreeDriveWayponts->SetActive(true);
+    // The analog dial's left anchor as the scene placed it, kept for HideClutch.
+    if (auto* dial = DashAnalog ? DashAnalog->GetComponent<ui::Widget>() : nullptr) {
+        const bool freeDriveScene = engine::SceneManager::activeSceneBuildIndex() == V::FreeDriveIndex;
+        (freeDriveScene ? LeftAnchor : LeftAnchorFreeDrive) = int(dial->leftAnchor.absolute);
+    }
+    HideClutch();
+    if (ShitModesButton) ShitModesButton->SetActive(false);
     // Only the car-control code colours the lamp and keep-lane buttons.
     for (auto* sprite : {LeftIndicatorArrowTC.get(), RightIndicatorArrowTC.get(), EmergencyTC.get(), KeepRowButton.get()})
         if (sprite)
             if (auto* button = sprite->GetComponent<ui::Button>()) button->RemoveTweenTarget();
+    if (OhterLevelsButtonFailMenu) OhterLevelsButtonFailMenu->SetActive(V::HideLevels == 1);
+    if (NextLevelButtonFailMenu) NextLevelButtonFailMenu->SetActive(V::HideLevels != 1);
     if (adConsent) adConsent->Set(engine::Prefs::GetInt("Consent", 0) == 1, false);
+    if (carPriceEnterWindow) carPriceEnterWindow->SetActive(false);
     V::kph = engine::Prefs::GetInt("kph", 1) == 1;
     if (kph && mph && speedoLabel) {
         kph->Set(V::kph, false);
@@ -133,11 +150,26 @@ void MenuLevelParent::Start() {
         else SetButtonsWhite();
     }
     if (adConsent) adConsent->gameObject().SetActive(V::consentRemote == 1);
+    if (HQ_button && V::iOSPlayer && V::LowRAM && V::isMultiFree) HQ_button->gameObject().SetActive(false);
     V::volume = V::iOSPlayer ? engine::Prefs::GetFloat("volume", 1) : 1.f;
     if (volumeSlider) {
         volumeSlider->gameObject().SetActive(V::iOSPlayer);
         volumeSlider->Set(V::volume, false);
     }
+}
+
+void MenuLevelParent::HideClutch() {
+    auto* dial = DashAnalog ? DashAnalog->GetComponent<ui::Widget>() : nullptr;
+    if (!dial) return;
+    const bool freeDriveScene = engine::SceneManager::activeSceneBuildIndex() == V::FreeDriveIndex;
+    dial->leftAnchor.absolute = float(freeDriveScene ? LeftAnchor : LeftAnchorFreeDrive);
+}
+
+void MenuLevelParent::ShowClutch() {
+    auto* dial = DashAnalog ? DashAnalog->GetComponent<ui::Widget>() : nullptr;
+    if (!dial) return;
+    const bool freeDriveScene = engine::SceneManager::activeSceneBuildIndex() == V::FreeDriveIndex;
+    dial->leftAnchor.absolute = freeDriveScene ? 330.f : 40.f;
 }
 
 void MenuLevelParent::Update() {

@@ -13,6 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Root.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Texture.h"
 #include "game/cars/CarDatas.h"
 #include "game/core/MenuLevelParent.h"
@@ -75,6 +76,38 @@ TEST(Hud, OdometerRewardPaysEachMarkOncePerCar) {
 
 // A HUD with every driving widget, and a car whose figures the test sets (its
 // drivetrain does not run).
+// At creation the UI root picks the fail menu's button by the level-list switch, hides
+// the sale price window and the gearbox-mode button, and keeps the analog dial's left
+// anchor for when a clutch no longer needs the room.
+TEST(Hud, CreationSetsUpFailButtonsWindowsAndTheDialAnchor) {
+    for (int hideLevels : {0, 1}) {
+        testsupport::TestEngine eng{kFrame};
+        V::HideLevels = hideLevels;
+        auto* root = engine::CreateObject("UI Root");
+        root->SetActive(false);
+        root->AddComponent<ui::Root>();
+        auto* hud = root->AddComponent<MenuLevelParent>();
+        auto* dial = engine::CreateObject("dial");
+        dial->transform().SetParent(&root->transform(), false);
+        auto* dialWidget = dial->AddComponent<ui::Sprite>();
+        dialWidget->leftAnchor.absolute = 120;
+        hud->DashAnalog = dial;
+        hud->OhterLevelsButtonFailMenu = engine::CreateObject("other levels");
+        hud->NextLevelButtonFailMenu = engine::CreateObject("next level");
+        hud->carPriceEnterWindow = engine::CreateObject("price window");
+        hud->ShitModesButton = engine::CreateObject("modes button");
+        root->SetActive(true);
+        EXPECT_EQ(hud->OhterLevelsButtonFailMenu->activeSelf(), hideLevels == 1);
+        EXPECT_EQ(hud->NextLevelButtonFailMenu->activeSelf(), hideLevels != 1);
+        EXPECT_FALSE(hud->carPriceEnterWindow->activeSelf());
+        EXPECT_FALSE(hud->ShitModesButton->activeSelf());
+        hud->ShowClutch();
+        EXPECT_FLOAT_EQ(dialWidget->leftAnchor.absolute, 40) << "outside free drive";
+        hud->HideClutch();
+        EXPECT_FLOAT_EQ(dialWidget->leftAnchor.absolute, 120);
+    }
+}
+
 class HudDrive : public ::testing::Test {
 public:
     testsupport::TestEngine eng{kFrame};
