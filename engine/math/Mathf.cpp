@@ -132,6 +132,11 @@ Vec3 SafeNormalize(const Vec3& v) {
     return Vec3(glm::dvec3(v) / len);
 }
 
+Vec3 ClampMagnitude(const Vec3& v, float max) {
+    const float len = glm::length(v);
+    return len > max ? v * (max / len) : v;
+}
+
 Vec2 SafeNormalize(const Vec2& v) {
     const double len = glm::length(glm::dvec2(v));
     if (!std::isfinite(len) || len < kNormalizeMin) return Vec2(0.f);

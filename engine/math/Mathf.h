@@ -68,6 +68,8 @@ float Atan2Deg(float y, float x);
 // vector with a non-finite component give the zero vector.
 Vec3 SafeNormalize(const Vec3& v);
 Vec2 SafeNormalize(const Vec2& v);
+// v shortened to length `max` when it is longer, else v itself.
+Vec3 ClampMagnitude(const Vec3& v, float max);
 
 // Rounds to the nearest whole number, halves to the even neighbour:
 // 0.5 -> 0, 1.5 -> 2, 2.5 -> 2, -0.5 -> 0, -1.5 -> -2.

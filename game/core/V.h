@@ -371,6 +371,7 @@ struct V {
     static inline std::vector<engine::Ref<engine::AudioSource>> allEngineSource;
     static inline std::vector<engine::Ref<GasPistolMove>> allGasPistols;
     static inline std::vector<engine::Ref<engine::Transform>> allIconOnMap;
+    static inline engine::Ref<engine::Transform> OwnerIcon;  // the player's own map icon
 
     // ---- Accounts and remote settings.
     static inline std::string accountID = "1";

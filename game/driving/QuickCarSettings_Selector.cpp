@@ -19,6 +19,7 @@
 #include "engine/ui/TweenScale.h"
 #include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
+#include "game/person/DriverActionController.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/MobileCarController.h"
 #include "game/driving/QuickCarSettings.h"
@@ -172,7 +173,7 @@ void QuickCarSettings::OnTouchedGear() {
         tws->ResetToBeginning();
         tws->PlayForward();
     }
-    NotBuiltYet("DriverActionController::Shiftgear");
+    if (V::driverActionController) V::driverActionController->Shiftgear();
     OnGearChanged();
     if (twa2) twa2->PlayReverse();
 }
@@ -187,7 +188,7 @@ void QuickCarSettings::OnReleaseGear() {
         tws->duration = 0.3f;
         tws->PlayReverse();
     }
-    NotBuiltYet("DriverActionController::GripWheel");
+    if (V::driverActionController) V::driverActionController->GripWheel();
 }
 
 void QuickCarSettings::Update() {

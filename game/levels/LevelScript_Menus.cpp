@@ -15,6 +15,7 @@
 #include "game/core/MainController.h"
 #include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
+#include "game/person/InputTouch.h"
 #include "game/world/FreeDriveTraffic.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/ThrottleSliderControll.h"
@@ -118,6 +119,7 @@ void LevelScript::CleenForPersonView() {
         SetActive(root->SelectorParent, false);
         SetActive(root->IndicatorsParent, false);
     }
+    if (V::inputTouch) V::inputTouch->ShowSticks(true);
 }
 
 void LevelScript::CleenForPassangerView() {

@@ -29,7 +29,9 @@
 #include "game/levels/LevelScript.h"
 #include "game/online/MultiPlayer.h"
 #include "game/online/MultiPlayerPosControl.h"
+#include "game/person/DriverActionController.h"
 #include "game/person/DriverController.h"
+#include "game/person/InputTouch.h"
 #include "game/person/PersonCameraControll.h"
 #include "game/person/PersonIk.h"
 #include "game/driving/ThrottleSliderControll.h"
@@ -134,6 +136,7 @@ void CarOutInControl::ShowBusyMessage(int indexMessage) {
 }
 
 void CarOutInControl::HideWalkButtons() {
+    if (V::inputTouch) V::inputTouch->ShowSticks(false);
     SetActive(V::EmotionTransform, false);
 }
 
@@ -231,8 +234,18 @@ void RemoveBody(engine::SceneObject& person) {
     if (auto* body = person.GetComponent<engine::Rigidbody>()) engine::Destroy(body);
 }
 
+// The person's body colliders: through its behaviour, which switches them on 0.3 s
+// after getting out and off at once; a person without one switches them at once.
 void EnableColliders(engine::SceneObject& person, bool on) {
+    if (auto* dac = person.GetComponent<DriverActionController>()) {
+        dac->EnableDisableAllColliders(on);
+        return;
+    }
     for (auto* c : person.GetComponentsInChildren<engine::Collider>(true)) c->SetEnabled(on);
+}
+
+void SetPassenger(engine::SceneObject& person, bool passenger) {
+    if (auto* dac = person.GetComponent<DriverActionController>()) dac->isPassenger = passenger;
 }
 
 } // namespace
@@ -257,6 +270,7 @@ void CarOutInControl::InCar(engine::SceneObject* Person, engine::SceneObject* ca
     V::OutOfCar = false;
     V::show_dash = true;
     V::KeepRow = false;
+    SetPassenger(*Person, false);
     cd->HasDriver = true;
     cd->CurrentPerson = Person;
     EnableColliders(*Person, false);
@@ -313,6 +327,7 @@ void CarOutInControl::InCarPassanger(engine::SceneObject* Person, engine::SceneO
         qcs->ShowDoor();
     }
     if (V::menuLelveParent) V::menuLelveParent->OnNewCarEnter(*car);
+    SetPassenger(*Person, true);
     V::car = car;
     if (V::carCameras) V::carCameras->target = &car->transform();
     InCarMenuPassangerSet();
@@ -386,6 +401,7 @@ void CarOutInControl::OutCar(engine::SceneObject* person, engine::SceneObject* c
     person->transform().SetParent(nullptr, true);
     person->transform().SetPosition(engine::Vec3(exit.x, height, exit.z));
     person->transform().SetEulerAngles(engine::Vec3(0));
+    if (V::inputTouch) V::inputTouch->SetEnabled(true);
     if (auto* pik = person->GetComponent<PersonIk>()) pik->IKPositionWeight = 0;
     if (pcc) pcc->target = &person->transform();
     EnableColliders(*person, true);
@@ -404,6 +420,7 @@ void CarOutInControl::OutCar(engine::SceneObject* person, engine::SceneObject* c
         qcs->showDoor = false;
         qcs->ShowDoor();
     }
+    SetPassenger(*person, false);
     if (car != V::RacingCarLevel.get()) SetCarController(*car, "mobile");
     if (auto* carBody = car->GetComponent<engine::Rigidbody>()) {
         carBody->SetVelocity(engine::Vec3(0));

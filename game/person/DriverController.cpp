@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/anim/HandPoser.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,7 @@
 #include "game/core/CarCameras.h"
 #include "game/core/V.h"
 #include "game/person/CarOutInControl.h"
+#include "game/person/DriverActionController.h"
 #include "game/person/PersonIk.h"
 #include "game/person/PersonSkins.h"
 #include "game/person/TargetPositionRecorder.h"
@@ -49,6 +51,24 @@ std::string Trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return "";
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+// The finger shapes the hand posers take: fingers curled round the wheel at the two
+// hand points, and round the lever under the lever point's first child.
+void AddFingerPoses(engine::SceneObject& point, const std::string& name) {
+    auto shape = [](engine::Transform& parent, const char* finger, float curl) {
+        auto* f = engine::CreateObject(finger);
+        f->transform().SetParent(&parent, false);
+        f->transform().SetLocalEulerAngles({curl, 0, 0});
+    };
+    if (name == "L Hand" || name == "R Hand") {
+        shape(point.transform(), name == "L Hand" ? "L Fingers" : "R Fingers", 70.f);
+    } else if (name == "Shifter") {
+        auto* grip = engine::CreateObject("Lever Grip");
+        grip->transform().SetParent(&point.transform(), false);
+        shape(grip->transform(), "L Fingers", 90.f);
+        shape(grip->transform(), "R Fingers", 90.f);
+    }
 }
 
 } // namespace
@@ -92,6 +112,7 @@ void DriverController::MakeDefaultTargets(engine::SceneObject& set, const Vec3& 
         const Vec3 at(p.at.x * mirror, p.at.y, p.at.z * zScale);
         point->transform().SetLocalPosition(at);
         *rec->StoredFor(p.name) = at;
+        AddFingerPoses(*point, p.name);
     }
 }
 
@@ -170,10 +191,15 @@ void DriverController::SetHandWheelToSteeringWheel(engine::SceneObject* person) 
     if (!person || !carDatas || !carDatas->SteeringWheelParent) return;
     auto* pik = person->GetComponent<PersonIk>();
     if (!pik) return;
-    if (driverBodyPoints.RSteeringWHeelHand)
+    auto* dac = person->GetComponent<DriverActionController>();
+    if (driverBodyPoints.RSteeringWHeelHand) {
         pik->effectors[PersonIk::RightHand].target = &driverBodyPoints.RSteeringWHeelHand->transform();
-    if (driverBodyPoints.LSteeringWheelHand)
+        if (dac && dac->RightHandPoser) dac->RightHandPoser->SetEnabled(true);
+    }
+    if (driverBodyPoints.LSteeringWheelHand) {
         pik->effectors[PersonIk::LeftHand].target = &driverBodyPoints.LSteeringWheelHand->transform();
+        if (dac && dac->LeftHandPoser) dac->LeftHandPoser->SetEnabled(true);
+    }
 }
 
 void DriverController::SetToSeatPersonPoints(engine::SceneObject& person, bool isDriver) {
@@ -182,8 +208,27 @@ void DriverController::SetToSeatPersonPoints(engine::SceneObject& person, bool i
         else CreatPassangerBodyPoints();
     }
     const BodyPoints& bp = isDriver ? driverBodyPoints : passangerBodyPoints;
+    auto* dac = person.GetComponent<DriverActionController>();
+    if (dac) dac->Shifter = nullptr;
     auto* pik = person.GetComponent<PersonIk>();
     if (!pik) return;
+    // Each hand bone gets a finger poser holding the seat's hand point, off until the
+    // hand work switches it on.
+    auto poser = [&](PersonIk::Chain arm, const Obj& point) -> engine::HandPoser* {
+        const auto& hand = pik->bones[size_t(arm)][2];
+        if (!hand) return nullptr;
+        auto* p = hand->gameObject().GetOrAddComponent<engine::HandPoser>();
+        p->poseRoot = point ? &point->transform() : nullptr;
+        p->SetEnabled(false);
+        return p;
+    };
+    auto* leftPoser = poser(PersonIk::LeftArm, bp.LHand);
+    auto* rightPoser = poser(PersonIk::RightArm, bp.RHand);
+    if (dac) {
+        dac->LeftHandPoser = leftPoser;
+        dac->RightHandPoser = rightPoser;
+        dac->Shifter = bp.Shifter ? &bp.Shifter->transform() : nullptr;
+    }
     auto set = [&](PersonIk::Effector e, const Obj& target, float pw, float rw) {
         auto& ef = pik->effectors[size_t(e)];
         ef.target = target ? &target->transform() : nullptr;
@@ -218,6 +263,13 @@ void DriverController::Seat(engine::SceneObject* person, bool driver) {
     person->transform().SetParent(&transform(), false);
     person->transform().SetLocalPosition(Vec3(0));
     ik = person->GetComponent<PersonIk>();
+    if (auto* dac = person->GetComponent<DriverActionController>()) {
+        dac->car = &gameObject();
+        dac->isPassenger = !driver;
+        dac->ik = ik;
+        dac->driverControll = this;
+        dac->RightHanded = carDatas && carDatas->RightHanded;
+    }
     SetToSeatPersonPoints(*person, driver);
     if (driver) SetCamHeadPoint(*person);
     else SetCamHeadPointPassenger(*person);
@@ -294,6 +346,11 @@ void DriverController::CreatPlayerPerson() {
     PreSetDriverPerson(person);
     if (auto* pik = person->GetComponent<PersonIk>()) pik->IKPositionWeight = 1;
     for (auto* c : person->GetComponentsInChildren<engine::Collider>(true)) c->SetEnabled(false);
+    if (self == V::car.get())
+        if (auto* dac = person->GetComponent<DriverActionController>()) {
+            if (dac->LeftHandPoser) dac->LeftHandPoser->SetEnabled(false);
+            if (dac->RightHandPoser) dac->RightHandPoser->SetEnabled(false);
+        }
 }
 
 void DriverController::Update() {

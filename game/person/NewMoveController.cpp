@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/FieldVisitor.h"
@@ -15,13 +16,6 @@
 #include "game/person/NewMove.h"
 
 ENGINE_REGISTER_COMPONENT(NewMoveController);
-
-namespace {
-engine::Vec3 ClampLength(engine::Vec3 v, float max) {
-    const float l = glm::length(v);
-    return l > max ? v * (max / l) : v;
-}
-} // namespace
 
 void NewMoveController::Fields(engine::FieldVisitor& f) {
     f("Speed", Speed);
@@ -84,14 +78,14 @@ void NewMoveController::FixedUpdate() {
         jumping_ = false;
     }
     if (!RotateCameraAroundPerson) {
-        const engine::Vec3 look = ClampLength({Input.LookX, 0, Input.LookZ}, 1);
+        const engine::Vec3 look = engine::mathf::ClampMagnitude({Input.LookX, 0, Input.LookZ}, 1);
         if (glm::length(look) > 0.03f) {
             const float yaw = glm::degrees(std::atan2(look.x, look.z));
             LookRotation = engine::AngleAxis(yaw, engine::vec::Up);
         }
         transform().SetRotation(glm::slerp(transform().rotation(), LookRotation, std::min(1.f, dt * Speed)));
     }
-    const engine::Vec3 run = ClampLength({Input.RunX, 0, Input.RunZ}, 1);
+    const engine::Vec3 run = engine::mathf::ClampMagnitude({Input.RunX, 0, Input.RunZ}, 1);
     if (!rb) {
         rb = GetComponent<engine::Rigidbody>();
         if (!rb) {

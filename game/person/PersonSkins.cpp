@@ -21,9 +21,21 @@ json Limb(const char* side, float x, bool arm) {
     const std::string s = side;
     if (arm)
         return Bone(s + " UpperArm", Vec(x, 0.45f, 0),
-                    {Bone(s + " Forearm", Vec(0, -0.28f, 0), {Bone(s + " Hand", Vec(0, -0.27f, 0))})});
-    return Bone(s + " Thigh", Vec(x, -0.05f, 0),
-                {Bone(s + " Calf", Vec(0, -0.42f, 0), {Bone(s + " Foot", Vec(0, -0.4f, 0.05f))})});
+                    {Bone(s + " Forearm", Vec(0, -0.28f, 0),
+                          {Bone(s + " Hand", Vec(0, -0.27f, 0), {Bone(s + " Fingers", Vec(0, -0.08f, 0))})})});
+    // The calf carries its own capsule along the bone (down to the foot).
+    json calf = Bone(s + " Calf", Vec(0, -0.42f, 0), {Bone(s + " Foot", Vec(0, -0.4f, 0.05f))});
+    calf["components"] = json::array({{{"type", "CapsuleCollider"},
+                                       {"fields", {{"center", Vec(0, -0.2f, 0)}, {"radius", 0.06f}, {"height", 0.5f}}}}});
+    return Bone(s + " Thigh", Vec(x, -0.05f, 0), {calf});
+}
+
+// The walking values the walkers set and the states the driver choice plays.
+json Animator() {
+    auto param = [](const char* name, int type) { return json{{"name", name}, {"type", type}}; };
+    return {{"parameters", json::array({param("IsMoving", 2), param("X", 0), param("Z", 0), param("Y", 1), param("speed", 0)})},
+            {"states", json::array({"idle1", "idle2", "cheer", "claphands"})},
+            {"defaultState", "idle1"}};
 }
 
 // Registers the two families when the engine first asks for it.
@@ -68,7 +80,9 @@ json PersonSkins::Document(int skin) {
             {"components",
              json::array({{{"type", "CapsuleCollider"},
                            {"fields", {{"center", Vec(0, 0.9f, 0)}, {"radius", 0.3f}, {"height", 1.8f}}}},
+                          {{"type", "Animator"}, {"fields", Animator()}},
                           {{"type", "PersonIk"}, {"fields", {{"IKPositionWeight", 0}}}},
+                          {{"type", "DriverActionController"}},
                           {{"type", "NewMoveController"}},
                           {{"type", "NewMove"}}})},
             {"skinColor", json::array({c.r, c.g, c.b})},

@@ -22,6 +22,11 @@ void TouchField::OnPointerDown(int pointerId, const engine::Vec2& screenPosition
     PointerOld = screenPosition;
 }
 
+void TouchField::OnPress(bool pressed, const ui::PointerEvent& e) {
+    if (pressed) OnPointerDown(e.fingerId, e.position);
+    else OnPointerUp();
+}
+
 void TouchField::OnPointerUp() { Pressed = false; }
 
 void TouchField::DoUpdate() {

@@ -2,10 +2,10 @@
 // The drag field of the on-foot HUD: a screen area whose finger or mouse drag
 // turns the person camera. It reports the drag since its last measurement, once a
 // frame or, for the walker, once a physics step. Registered as V.touchField.
-#include "engine/core/Component.h"
 #include "engine/math/Vec.h"
+#include "engine/ui/Interactive.h"
 
-class TouchField : public engine::Behaviour {
+class TouchField : public ui::Interactive {
 public:
     engine::Vec2 TouchDist{0, 0};
     engine::Vec2 PointerOld{0, 0};
@@ -16,7 +16,8 @@ public:
     void Awake() override;
     void Update() override;
     void FixedUpdate() override;
-    // Pointer events of the field's screen area.
+    // Pointer events of the field's screen area (the widget on its object).
+    void OnPress(bool pressed, const ui::PointerEvent& e) override;
     void OnPointerDown(int pointerId, const engine::Vec2& screenPosition);
     void OnPointerUp();
     void DoUpdate();
