@@ -15,6 +15,7 @@
 #include "engine/ui/Label.h"
 #include "game/cars/CarDatas.h"
 #include "game/cars/SetCar.h"
+#include "game/driving/PoliceLightControl.h"
 #include "game/core/CarCameras.h"
 #include "game/core/MainController.h"
 #include "game/core/MenuControl.h"
@@ -240,14 +241,18 @@ void SetCar::EnableDisablePoliceCar(bool enable) {
     if (!V::car) return;
     auto* datas = V::car->GetComponent<CarDatas>();
     if (!datas) return;
-    datas->PoliceCar = enable;
     ui::Label* label = nullptr;
     if (V::menuLelveParent && V::menuLelveParent->enableDisablePoliceCar)
         label = V::menuLelveParent->enableDisablePoliceCar->GetComponentInChildren<ui::Label>();
     if (enable) {
+        // Made a police car before the flag is set: with the flag already on, the car
+        // would skip finding its light bar and horn.
         datas->MakePoliceCar();
+        datas->PoliceCar = true;
         if (label) label->SetText("Police: On");
         Prefs::SetInt("CarPoliceSet" + std::to_string(V::carId), 1);
+        // The light bar flashes briefly to show the change.
+        if (auto* lights = datas->policeLights.get()) lights->TurnOnLightsShort();
     } else {
         datas->DisablePolice();
         if (label) label->SetText("Police: OFF");

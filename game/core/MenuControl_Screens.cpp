@@ -153,7 +153,10 @@ void MenuControl::ParticularCases(int i) {
     if (i == kLevels && V::mainController) V::mainController->UpdateOverAllProgress();
     if (i == kGearbox || i == kSuspension) updateReference();
     if (i == kCog && presenter) presenter->setCogIcon();
-    if (i == kFreeDrive && mainController) mainController->FromSellCars();
+    if (i == kFreeDrive) {
+        if (mainController) mainController->FromSellCars();
+        HideMakePoliceWindow();
+    }
     if (i == kExterior && presenter) presenter->OnExteriorMenuOpen();
     // The click sound, from the first child of this object.
     if (V::car && V::isMainMenu && transform().childCount() > 0) {

@@ -114,7 +114,7 @@ void MenuControl::TuningFields(engine::FieldVisitor& f) {
 }
 
 void MenuControl::ShowGarageMenu() {
-    if (V::mainController && V::mainController->GarageScene) V::mainController->GarageScene->SetActive(true);
+    ShowOnlyGarage();
     if (V::HornItem) V::HornItem->UpdateCurrentHorn();
     OpenMenu(kGarageScreen);
 }

@@ -46,9 +46,12 @@ TEST(MainMenuScreens, EachScreenShowsAloneWithItsSideEffects) {
     MenuFixture game;
     const std::set<int> ignoreTouches{1, 3, 5, 7, 8, 9, 13, 20};
     const std::set<int> carPanel{0, 2, 4, 5, 19};
+    game.menu->makePoliceWindow = engine::CreateObject("Police Window");
     for (int i = 0; i < MenuControl::kScreenCount; ++i) {
         SCOPED_TRACE(i);
+        game.menu->makePoliceWindow->SetActive(true);
         game.menu->OpenMenu(i);
+        EXPECT_EQ(game.menu->makePoliceWindow->activeSelf(), i != 19) << "the free-drive screen closes the police window";
         EXPECT_EQ(V::MenuIndex, i);
         for (int k = 0; k < MenuControl::kScreenCount; ++k)
             EXPECT_EQ(game.menu->menuItems[size_t(k)]->activeSelf(), k == i) << "screen object " << k;
@@ -56,6 +59,11 @@ TEST(MainMenuScreens, EachScreenShowsAloneWithItsSideEffects) {
         game.Run(0.15f);
         EXPECT_EQ(game.menu->CarChar->activeSelf(), carPanel.count(i) == 1);
     }
+    // The standard main screen takes index 0 whatever the list holds there.
+    ASSERT_TRUE(game.menu->standardMainScreen);
+    game.menu->menuItems[0] = game.menu->menuItems[1];
+    game.menu->UseStandardMainScreen();
+    EXPECT_EQ(game.menu->menuItems[0].get(), game.menu->standardMainScreen.get());
     // Indices outside 0..24 change nothing.
     game.menu->OpenMenu(2);
     for (int bad : {-1, 25, 99}) {

@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Panel.h"
+#include "game/cars/CarDatas.h"
 #include "game/cars/SetCar.h"
 #include "game/core/CarCameras.h"
 #include "game/core/MainController.h"
@@ -19,6 +20,7 @@
 #include "game/core/V.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/MobileCarController.h"
+#include "game/driving/PoliceLightControl.h"
 
 using engine::Prefs;
 using testgame::GameFixture;
@@ -129,4 +131,31 @@ TEST(MainMenuCarChange, ChangedCarHeightAndTheInteriorFlagCar) {
     EXPECT_EQ(SetCar::InteriorFlagCar(63), 64);
     EXPECT_EQ(SetCar::InteriorFlagCar(64), 64);
     EXPECT_EQ(SetCar::InteriorFlagCar(13), 13);
+}
+
+// The police version of the menu car: on, its light bar flashes for half a second and
+// the choice is stored for the car; the button turns it off again.
+TEST(MainMenuCarChange, PoliceVersionFlashesItsLightsAndIsStored) {
+    GameFixture game;
+    game.Enter(testgame::kMainMenu);
+    game.eng->RunFor(1.f);
+    auto* presenter = V::mainController->GetComponent<SetCar>();
+    ASSERT_TRUE(presenter);
+    presenter->ChangeCar(12);  // a car with a light bar
+    game.eng->RunFor(1.f);
+    ASSERT_TRUE(V::car);
+    ASSERT_EQ(V::carId, 12);
+    auto* datas = V::car->GetComponent<CarDatas>();
+    ASSERT_TRUE(datas);
+    const std::string key = "CarPoliceSet" + std::to_string(V::carId);
+    presenter->EnableDisablePoliceCar(true);
+    EXPECT_TRUE(datas->PoliceCar);
+    EXPECT_EQ(Prefs::GetInt(key, -1), 1);
+    ASSERT_TRUE(datas->policeLights) << "the police version carries a light bar";
+    EXPECT_TRUE(datas->policeLights->Blink);
+    game.eng->RunFor(0.6f);
+    EXPECT_FALSE(datas->policeLights->Blink) << "a short flash";
+    presenter->EnableDisablePoliceCarButton();
+    EXPECT_FALSE(datas->PoliceCar);
+    EXPECT_EQ(Prefs::GetInt(key, -1), 0);
 }
