@@ -124,6 +124,7 @@ void AnchorContent::Configure(engine::SceneObject& copy, engine::SceneObject& an
             }
         world->GarageDoorHome = copy.Find("Garage Door");
         world->HomeBuyTrigger = copy.Find("BuyHome");
+        SceneControl::IconFor(copy, world->IconHomeMap);
         world->RecordHomeDoors();
         world->HomeBuy(V::homeOpen);
     }

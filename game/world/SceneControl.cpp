@@ -127,6 +127,10 @@ void SceneControl::Fields(engine::FieldVisitor& f) {
     f("HomeSelling", HomeSelling);
     f("HomeSellingInstance", HomeSellingInstance);
     f("carLifters", carLifters);
+    f("IconMoneyMap", IconMoneyMap);
+    f("IconHomeMap", IconHomeMap);
+    f("IconRepairMap", IconRepairMap);
+    f("RepairTrigers", RepairTrigers);
     f("SuperMarketFront", SuperMarketFront);
     f("SuperMarketOther", SuperMarketOther);
     f("SuperMarketDoor", SuperMarketDoor);
@@ -147,6 +151,8 @@ void SceneControl::Start() {
         InvokeRepeating("SetBirdsPosition", 1.f, 20.f, [this] { SetBirdsPosition(); });
         Invoke("LoadFirstEnvironment", 0.1f, [this] { LoadFirstEnvironment(); });
         RecordHomeDoors();
+        for (auto& repair : RepairTrigers)
+            if (repair && IconRepairMap) CreatIconMap(*repair, *IconRepairMap);
         Invoke("RestoreOwnership", 0.1f, [this] { RestoreOwnership(); });
         Invoke("EnableDisableFinishItems", 0.1f, [this] { EnableDisableFinishItems(V::CurrentEnvironment, 0); });
     } else if (V::isMainMenu) {

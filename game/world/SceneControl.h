@@ -127,6 +127,9 @@ public:
     bool HomeSellingInstance = false;
     // The free-drive world's three car lifts (they register as their part loads).
     std::vector<engine::Ref<CarLifter>> carLifters;
+    // Map icon templates, and the repair markers that get one each at the start.
+    engine::Ref<engine::SceneObject> IconMoneyMap, IconHomeMap, IconRepairMap;
+    std::vector<engine::Ref<engine::SceneObject>> RepairTrigers;
     engine::Ref<engine::SceneObject> SuperMarketFront, SuperMarketOther;
     engine::Ref<ui::TweenPosition> SuperMarketDoor;
 
@@ -200,6 +203,9 @@ public:
     static engine::SceneObject* CreatIconMap(engine::SceneObject& parent, const engine::SceneObject& icon);
     // Ownership of the home and the businesses restored from the preference store.
     void RestoreOwnership();
+    // The map icon of a place that lives in a world part: a copy of `icon` that goes with
+    // the place when its part unloads, so a part loaded again brings one icon, not two.
+    static void IconFor(engine::SceneObject& place, const engine::Ref<engine::SceneObject>& icon);
     // One copy of the home-selling object, made the first time.
     void LoadHome();
     // A car lift of a world part joins the three lifts (a slot whose lift is gone is reused).

@@ -56,7 +56,16 @@ ProfitControl* SceneControl::Business(int id) const {
     }
 }
 
+void SceneControl::IconFor(engine::SceneObject& place, const engine::Ref<engine::SceneObject>& icon) {
+    if (!icon) return;
+    if (engine::SceneObject* copy = CreatIconMap(place, *icon)) {
+        copy->transform().SetParent(&place.transform(), true);
+        copy->SetActive(true);
+    }
+}
+
 void SceneControl::RegisterBusiness(ProfitControl& business) {
+    IconFor(business.gameObject(), IconMoneyMap);
     switch (business.idOfBuilding) {
     case 1: profitControl1 = &business; break;
     case 2: profitControl2 = &business; break;

@@ -77,3 +77,28 @@ TEST(AnchorContent, TheCityGetsItsPumpBusinessesLiftWalkersAndDog) {
     CarTo(game, lift->transform().position() + engine::Vec3(0, 0.2f, 0));
     EXPECT_EQ(V::freeDriveControl->actionIndex, FreeDriveControl::kLift);
 }
+
+TEST(AnchorContent, PlacesGetOneMapIconEachAlsoWhenTheirPartComesBack) {
+    FreeDrive game(0);
+    Drive(game);
+    auto liveIcons = [] {
+        int n = 0;
+        for (auto& icon : V::allIconOnMap) n += icon && icon->gameObject().name() == "Money(Clone)";
+        return n;
+    };
+    auto* business = InPart(SceneControl::kMainCity, "Anchors/Anchor Business 1/Business 1");
+    ASSERT_TRUE(business);
+    engine::SceneObject* icon = business->Find("Money(Clone)");
+    ASSERT_TRUE(icon) << "the business's icon goes with it";
+    EXPECT_TRUE(icon->activeInHierarchy());
+    EXPECT_NEAR(icon->transform().eulerAngles().x, 90, 1e-3f) << "lying flat";
+    EXPECT_EQ(liveIcons(), 2) << "the city holds businesses 1 and 2";
+
+    V::sceneControl->UnloadMainCity();
+    game.eng->Step(2);
+    EXPECT_EQ(liveIcons(), 0);
+    V::sceneControl->LoadMainCity(true);
+    game.eng->Step(2);
+    EXPECT_EQ(liveIcons(), 2);
+    ASSERT_TRUE(InPart(SceneControl::kMainCity, "Anchors/Anchor Business 1/Business 1")) << "placed again";
+}
