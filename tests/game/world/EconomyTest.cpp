@@ -7,6 +7,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/TweenPosition.h"
 #include "game/core/MainController.h"
 #include "game/core/MenuLevelParent.h"
 #include "game/core/PlayerDatas.h"
@@ -159,4 +160,41 @@ TEST(Economy, ABusinessEarnsOnTheClockPaysOutAndKeepsItsStoreOverARestart) {
     EXPECT_EQ(again.control->MoneyHas, 0);
     EXPECT_EQ(again.label->text, "+0");
     EXPECT_EQ(engine::Prefs::GetInt("FastFoodBuildingMoneyHas3", -1), 0);
+}
+
+TEST(Economy, TheSupermarketOpensAndTheHomeSellingSignIsMadeOnce) {
+    FreeDrive game(0);
+    Drive(game);
+    SceneControl* world = V::sceneControl.get();
+    auto* front = engine::CreateObject("Front");
+    auto* inside = engine::CreateObject("Inside");
+    front->SetActive(false);
+    inside->SetActive(false);
+    auto* door = engine::CreateObject("Door");
+    auto* tween = door->AddComponent<ui::TweenPosition>();
+    tween->from = {0, 0, 0};
+    tween->to = {2, 0, 0};
+    tween->duration = 1;
+    tween->SetEnabled(false);
+    world->SuperMarketFront = front;
+    world->SuperMarketOther = inside;
+    world->SuperMarketDoor = tween;
+    world->ShowSuperMarketOther();
+    EXPECT_TRUE(front->activeSelf());
+    EXPECT_TRUE(inside->activeSelf());
+    game.eng->RunFor(1.2f);
+    EXPECT_NEAR(door->transform().localPosition().x, 2, 1e-3f) << "the door slid open";
+    world->OpenDoor(false);
+    game.eng->RunFor(1.2f);
+    EXPECT_NEAR(door->transform().localPosition().x, 0, 1e-3f) << "and shut";
+
+    auto* sign = engine::CreateObject("For Sale");
+    sign->SetActive(false);
+    world->HomeSelling = sign;
+    world->LoadHome();
+    world->LoadHome();
+    game.eng->Step(1);
+    int copies = 0;
+    for (auto* root : game.eng->scenes().activeScene().GetRootGameObjects()) copies += root->name() == "For Sale(Clone)";
+    EXPECT_EQ(copies, 1);
 }
