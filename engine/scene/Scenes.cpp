@@ -119,8 +119,10 @@ json* FindNode(json& objects, const std::string& path) {
 
 // A scene file may name other files ("include": ["scenes/world/a.json"]) whose objects
 // join its own, and whose "patch" entries set fields of components the scene holds:
-// {"object": "Main Camera", "component": "SceneControl", "fields": {...}}. Generated
-// content then lives in files of its own beside the hand-written scene.
+// {"object": "Main Camera", "component": "SceneControl", "fields": {...}} ("add": true
+// adds the component when the object has none). An included object with a "parent"
+// path joins that object's children. Generated content then lives in files of its
+// own beside the hand-written scene.
 bool Scenes::MergeIncludes(json& doc, const std::string& file) {
     if (!doc.is_object() || !doc.contains("include")) return true;
     if (!doc["include"].is_array() || !doc.contains("objects") || !doc["objects"].is_array()) {
@@ -140,7 +142,22 @@ bool Scenes::MergeIncludes(json& doc, const std::string& file) {
             return false;
         }
         if (part.contains("objects") && part["objects"].is_array())
-            for (auto& o : part["objects"]) doc["objects"].push_back(std::move(o));
+            for (auto& o : part["objects"]) {
+                // An object with a "parent" path joins that object's children.
+                const std::string parentPath = o.is_object() ? o.value("parent", std::string()) : std::string();
+                json* parent = parentPath.empty() ? nullptr : FindNode(doc["objects"], parentPath);
+                if (!parentPath.empty() && !parent) {
+                    Log::Error(path.string(), ": no object \"", parentPath, "\" to put included objects under");
+                    continue;
+                }
+                if (parent) {
+                    o.erase("parent");
+                    if (!parent->contains("children") || !(*parent)["children"].is_array()) (*parent)["children"] = json::array();
+                    (*parent)["children"].push_back(std::move(o));
+                } else {
+                    doc["objects"].push_back(std::move(o));
+                }
+            }
         if (!part.contains("patch")) continue;
         for (auto& p : part["patch"]) {
             const std::string target = p.value("object", std::string());
@@ -150,6 +167,12 @@ bool Scenes::MergeIncludes(json& doc, const std::string& file) {
             if (node && node->contains("components") && (*node)["components"].is_array())
                 for (auto& c : (*node)["components"])
                     if (c.is_object() && c.value("type", std::string()) == type) comp = &c;
+            // "add": true puts the component on the object when it has none of that type.
+            if (!comp && node && p.value("add", false) && !type.empty()) {
+                if (!node->contains("components") || !(*node)["components"].is_array()) (*node)["components"] = json::array();
+                (*node)["components"].push_back({{"type", type}, {"fields", json::object()}});
+                comp = &(*node)["components"].back();
+            }
             if (!comp || !p.contains("fields") || !p["fields"].is_object()) {
                 Log::Error(path.string(), ": patch of \"", target, "\" ", type, " finds no such component");
                 continue;

@@ -29,6 +29,7 @@
 #include "game/tuning/ColorTarget.h"
 #include "game/tuning/DynamicCanvas.h"
 #include "game/tuning/OneVinylData.h"
+#include "game/tuning/StickerCatalogue.h"
 #include "game/tuning/StickerItem.h"
 #include "game/tuning/TexturePainter.h"
 #include "game/tuning/bodyItem.h"
@@ -89,6 +90,7 @@ void ExteriorTuning::Fields(engine::FieldVisitor& f) {
     f("allVinylsBar", allVinylsBar);
     f("wheelsBar", wheelsBar);
     f("BodyKitsBar", BodyKitsBar);
+    f("catalogueSize", catalogueSize);
     f("parentOfStickers", parentOfStickers);
     f("stickerEntryTemplate", stickerEntryTemplate);
     f("ParentOfItems", ParentOfItems);
@@ -119,6 +121,7 @@ void ExteriorTuning::Fields(engine::FieldVisitor& f) {
 
 void ExteriorTuning::Awake() {
     texturePainter = GetComponent<TexturePainter>();
+    if (AllVinyls.empty() && catalogueSize > 0) AllVinyls = StickerCatalogue::Make(catalogueSize);
     V::AllVinyls = AllVinyls;
     V::exteriorTuning = this;
     if (italic) italic->Set(false, false);
@@ -130,6 +133,7 @@ void ExteriorTuning::Awake() {
 }
 
 void ExteriorTuning::Start() {
+    if (!texturePainter) texturePainter = GetComponent<TexturePainter>();
     CreatStickersToSelect();
     CreatWheelToSelect();
     CreateBodyParts();
@@ -394,15 +398,28 @@ void ExteriorTuning::CloseExteriorWindow() {
     if (car && V::car) {
         if (menu && menu->carPosInGarage) V::car->transform().SetPosition(menu->carPosInGarage->transform().position());
         if (engine::SceneObject* body = car->body.get()) {
-            engine::Transform* model = car->MainModel ? &car->MainModel->transform() : &V::car->transform();
-            body->transform().SetParent(model, false);
-            body->transform().SetLocalPosition({0, 0, 0});
-            body->transform().SetLocalRotation(engine::Quat{1, 0, 0, 0});
-            // The body and its direct children lose the colliders the sticker rays needed.
+            // The body and its direct children lose the colliders the sticker rays needed
+            // (switched off at once, gone at the end of the frame).
             std::vector<engine::SceneObject*> parts{body};
             for (engine::Transform* child : body->transform().children()) parts.push_back(&child->gameObject());
             for (engine::SceneObject* part : parts)
-                if (auto* collider = part->GetComponent<engine::MeshCollider>()) engine::Destroy(collider);
+                if (auto* collider = part->GetComponent<engine::MeshCollider>()) {
+                    collider->SetEnabled(false);
+                    engine::Destroy(collider);
+                }
+            // Back where it sat on the car before the screen took it off: under the main
+            // model, at the pose the painter noted (zero when it noted none).
+            engine::Transform* model = car->MainModel ? &car->MainModel->transform() : &V::car->transform();
+            engine::Vec3 at{0, 0, 0};
+            engine::Quat turn{1, 0, 0, 0};
+            if (painter && painter->bodyParent) {
+                model = painter->bodyParent.get();
+                at = painter->bodyLocalPosition;
+                turn = painter->bodyLocalRotation;
+            }
+            body->transform().SetParent(model, false);
+            body->transform().SetLocalPosition(at);
+            body->transform().SetLocalRotation(turn);
         }
         if (car->rigidbody) car->rigidbody->SetKinematic(false);
     }

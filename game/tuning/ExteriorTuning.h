@@ -67,6 +67,8 @@ public:
     // placed or edited).
     engine::Ref<TexturePainter> texturePainter;
     std::vector<std::shared_ptr<OneVinylData>> AllVinyls;
+    // Scene content without its own catalogue: this many generated entries.
+    int catalogueSize = 0;
     Obj parentOfStickers, stickerEntryTemplate, LastSelectedParent;
     Obj ParentOfItems, itemTemplate, backgroundOfStickerHas;
     engine::Ref<ui::ScrollBar> StickerHasBar;

@@ -41,6 +41,8 @@ ENGINE_REGISTER_COMPONENT(TexturePainter);
 UI_REGISTER_METHOD(TexturePainter, CopyBrush);
 UI_REGISTER_METHOD(TexturePainter, MakeSymetrick);
 
+// Handles, the drag surface and the side probes may be triggers (so they stand in
+// the garage without touching the cars): their rays hit triggers too.
 namespace {
 
 constexpr int kExteriorScreen = 10;
@@ -210,7 +212,8 @@ void TexturePainter::UpdateBrushCursor() {
     if (touch.phase == engine::TouchPhase::Began && !dragging && sceneCamera) {
         const engine::Ray ray = sceneCamera->ScreenPointToRay(engine::Vec3(touch.position, 0));
         engine::RaycastHit hit;
-        if (engine::Physics::Raycast(ray.origin, ray.direction, hit, engine::Physics::Infinity, Layer(kHandleLayer)) &&
+        if (engine::Physics::Raycast(ray.origin, ray.direction, hit, engine::Physics::Infinity, Layer(kHandleLayer),
+                                     engine::QueryTriggers::Collide) &&
             hit.gameObject() && hit.gameObject()->CompareTag("Draggable")) {
             engine::Transform* handle = &hit.gameObject()->transform();
             toDrag = handle;
@@ -229,7 +232,8 @@ void TexturePainter::UpdateBrushCursor() {
     if (touch.phase == engine::TouchPhase::Moved && dragging && action != 1 && toDrag && sceneCamera) {
         const engine::Ray ray = sceneCamera->ScreenPointToRay(engine::Vec3(touch.position, 0));
         engine::RaycastHit hit;
-        if (engine::Physics::Raycast(ray.origin, ray.direction, hit, kRayLength, Layer(kDragLayer)))
+        if (engine::Physics::Raycast(ray.origin, ray.direction, hit, kRayLength, Layer(kDragLayer),
+                                     engine::QueryTriggers::Collide))
             toDrag->SetPosition(hit.point - offset);
         if (action == 2) Rotating();
         if (action == 3) Scaling();
@@ -287,7 +291,9 @@ bool TexturePainter::HitTestUVPosition(engine::Vec3& uvWorldPosition, engine::Ra
 
 void TexturePainter::CheckSide(const engine::Vec3& origin, const engine::Vec3& direction) {
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(origin, direction, hit, kRayLength, Layer(kSideProbeLayer)) || !hit.gameObject())
+    if (!engine::Physics::Raycast(origin, direction, hit, kRayLength, Layer(kSideProbeLayer),
+                                  engine::QueryTriggers::Collide) ||
+        !hit.gameObject())
         return;
     const float z = LastBrush ? LastBrush->transform().localEulerAngles().z : 0.f;
     const std::string& name = hit.gameObject()->name();
@@ -488,6 +494,11 @@ void TexturePainter::PrepareBody() {
     CarDatas* car = V::car ? V::car->GetComponent<CarDatas>() : nullptr;
     engine::SceneObject* body = car ? car->body.get() : nullptr;
     if (!body) return;
+    if (body->transform().parent()) {
+        bodyParent = body->transform().parent();
+        bodyLocalPosition = body->transform().localPosition();
+        bodyLocalRotation = body->transform().localRotation();
+    }
     body->transform().SetParent(nullptr, true);
     bool added = false;
     PaintableSurface::EnsureMeshCollider(*body, &added);

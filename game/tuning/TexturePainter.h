@@ -75,6 +75,11 @@ public:
     engine::Vec3 initialTouch{0, 0, 0};
     // The current press began on a control of the interface, not on the scene.
     bool pressBeganOnControl = false;
+    // Where the body sat on the car before PrepareBody took it off (the screen's
+    // closing puts it back there).
+    Tr bodyParent;
+    engine::Vec3 bodyLocalPosition{0, 0, 0};
+    engine::Quat bodyLocalRotation{1, 0, 0, 0};
 
     void Fields(engine::FieldVisitor& f) override;
     void Awake() override;
