@@ -515,7 +515,20 @@ def race_objects():
                                             components=box([3, 4, 1], trigger=True, mesh=False))]),
             obj("Finish", position=[(RACE_X[0] + RACE_X[1]) / 2, 0, FINISH_Z],
                 components=box([12, 4, 1], trigger=True, mesh=False))]
-    return obj("Race", children=kids, components=[{"type": "TreeControll"}])
+    # The start-light tree beside the lanes: stage and ready lamps of the player's lane
+    # (0, 2) and the rival's (1, 3) side by side, then the three amber lamps and the green one.
+    mid = (RACE_X[0] + RACE_X[1]) / 2
+    kids.append(obj("Start Line", position=[mid, 0, z_stop]))
+    lamps = []
+    for k in range(8):
+        x, y = (mid + 5 + 0.4 * (k % 2), 2.8 - 0.35 * (k // 2)) if k < 4 else (mid + 5.2, 2.0 - 0.35 * (k - 4))
+        lamps.append(obj("Lamp %d" % k, position=[x, y, z_stop], scale=[0.3, 0.3, 0.1],
+                         components=[{"type": "MeshFilter", "fields": {"mesh": "Cube"}},
+                                     {"type": "MeshRenderer", "fields": {"materials": ["Start Lamp %d" % k]}}]))
+    kids.append(obj("Lights", children=lamps))
+    tree = {"type": "TreeControll", "fields": {"materials": ["Start Lamp %d" % k for k in range(8)],
+                                                "startLine": "Race/Start Line"}}
+    return obj("Race", children=kids, components=[tree])
 
 
 def cargo_controller(on_truck):
