@@ -16,6 +16,7 @@
 #include "game/cars/CarDatas.h"
 #include "game/cars/SetCar.h"
 #include "game/driving/PoliceLightControl.h"
+#include "game/tuning/DynamicCanvas.h"
 #include "game/core/CarCameras.h"
 #include "game/core/MainController.h"
 #include "game/core/MenuControl.h"
@@ -147,6 +148,7 @@ void SetCar::ChangeCar(int carid) {
         return;
     }
     changePending_ = true;
+    if (auto* canvas = V::dynamicCanvas.get()) canvas->ClearAllVinyls();
     if (auto* menu = GetComponent<MenuControl>()) menu->OpenMenu(kLoadingScreen);
     carIdtoLoad = carid;
     Invoke("loadingCar", kChangeDelay, [this] { loadingCar(); });

@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/ResourceStore.h"
@@ -28,6 +29,7 @@
 #include "game/core/V.h"
 #include "game/online/OnlineConnection.h"
 #include "game/services/DataBase.h"
+#include "game/tuning/DynamicCanvas.h"
 #include "game/tuning/ExteriorTuning.h"
 #include "game/tuning/setText.h"
 
@@ -194,6 +196,9 @@ void MenuControl::Back() {
             OpenMenu(kCarSettings);
             break;
         case kExterior:
+            // The sticker canvas stops rendering once the exterior screen is left.
+            if (auto* canvas = V::dynamicCanvas.get())
+                if (canvas->canvasCamera) canvas->canvasCamera->SetEnabled(false);
             if (presenter) presenter->SaveColors();
             ShowGarageMenu();
             if (V::exteriorTuning) V::exteriorTuning->CloseExteriorWindow();

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/kits/Localization.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Scenes.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
@@ -16,10 +17,12 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/TweenAlpha.h"
+#include "game/cars/SetCar.h"
 #include "game/core/MainController.h"
 #include "game/core/MenuControl.h"
 #include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
+#include "game/tuning/DynamicCanvas.h"
 #include "game/services/DataBase.h"
 
 using engine::Prefs;
@@ -109,6 +112,23 @@ TEST(MainMenuScreens, BackGoesWhereTheScreenSays) {
         game.Run(0.2f);  // the exterior screen opens once its scene part has loaded
         EXPECT_EQ(V::MenuIndex, c.expected);
     }
+    // Leaving the exterior screen stops the sticker canvas's camera.
+    auto* canvasObject = engine::CreateObject("Sticker Canvas");
+    auto* canvas = canvasObject->AddComponent<DynamicCanvas>();
+    canvas->canvasCamera = canvasObject->AddComponent<engine::Camera>();
+    V::dynamicCanvas = canvas;
+    game.menu->OpenMenu(10);
+    canvas->canvasCamera->SetEnabled(true);
+    game.menu->Back();
+    EXPECT_FALSE(canvas->canvasCamera->enabled());
+    // Changing the menu car clears the canvas's stickers first.
+    auto* sticker = engine::CreateObject("Sticker");
+    if (!canvas->parentVinyls) canvas->parentVinyls = &canvasObject->transform();
+    sticker->transform().SetParent(canvas->parentVinyls.get());
+    game.menu->GetComponent<SetCar>()->ChangeCar(V::carId);
+    game.eng->Step(1);
+    EXPECT_EQ(canvas->parentVinyls->childCount(), 0);
+    game.Run(1);
     // Leaving the settings stores the sensitivity.
     V::SWsensitivity = 0.8f;
     game.menu->OpenMenu(1);
