@@ -16,19 +16,16 @@ using testgame::GameFixture;
 
 namespace {
 
+// The free-drive HUD's throttle slider and pedal buttons, once driving has begun.
 struct PedalFixture : GameFixture {
     PedalFixture() : GameFixture(0.05f) {
         Enter(testgame::kFreeDrive);
         eng->RunFor(3.f);  // through free drive's loading menu and into driving
-        auto* sliderObject = engine::CreateObject("Throttle Slider");
-        slider = sliderObject->AddComponent<ui::Slider>();
-        brakeHighlight = engine::CreateObject("Brake Highlight");
-        auto* owner = engine::CreateObject("Pedals");
-        owner->SetActive(false);
-        throttle = owner->AddComponent<ThrottleSliderControll>();
-        throttle->slider = slider;
-        throttle->BrakeBackGround = brakeHighlight;
-        owner->SetActive(true);
+        auto* sliderObject = Find("UI Root/Throttle");
+        EXPECT_TRUE(sliderObject && sliderObject->activeInHierarchy()) << "the slider shows with the driving HUD";
+        slider = sliderObject->GetComponent<ui::Slider>();
+        throttle = sliderObject->GetComponent<ThrottleSliderControll>();
+        brakeHighlight = Find("UI Root/Brake/Highlight");
         eng->Step(1);
     }
     bool hinted() {
