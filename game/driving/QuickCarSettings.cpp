@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/FieldVisitor.h"
+#include "engine/ui/EventDelegate.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
@@ -308,6 +309,11 @@ void QuickCarSettings::HideDashBoard() {
 }
 
 // ---- Doors and locks.
+
+UI_REGISTER_METHOD(QuickCarSettings, DoorButton);
+UI_REGISTER_METHOD(QuickCarSettings, DoorButtonPassanger);
+UI_REGISTER_METHOD(QuickCarSettings, LockButtonPressed);
+UI_REGISTER_METHOD(QuickCarSettings, UnLockButtonPressed);
 
 void QuickCarSettings::DoorButton() {
     auto* cio = V::carOutInControl.get();

@@ -1,0 +1,22 @@
+# Reads the dump after walk-and-reenter.json: the player walked away, came back and
+# got in again as driver: in the car, not as passenger, the person seated as a child
+# of the car, and the car still where it was left (the car faces +z at its spawn).
+include(${CMAKE_CURRENT_LIST_DIR}/DumpChecks.cmake)
+string(JSON onFoot GET "${dump}" V OutOfCar)
+string(JSON passenger GET "${dump}" V isPassenger)
+string(JSON car GET "${dump}" V car)
+string(JSON lastCar GET "${dump}" V lastUsedCar)
+string(JSON person GET "${dump}" V driverPerson)
+if(onFoot OR passenger OR NOT car MATCHES "^car[0-9]+\\(Clone\\)$" OR NOT car STREQUAL lastCar)
+  message(FATAL_ERROR "not back at the wheel: OutOfCar ${onFoot}, isPassenger ${passenger}, car ${car}, lastUsedCar ${lastCar}")
+endif()
+string(FIND "${person}" "${car}/person" at)
+if(NOT at EQUAL 0)
+  message(FATAL_ERROR "the person ${person} is not seated in ${car}")
+endif()
+dumped_metres("^car[0-9]+\\(Clone\\)$" 2 carZ)
+dumped_metres("^car[0-9]+\\(Clone\\)/person[0-9]+\\(Clone\\)$" 2 seatZ)
+math(EXPR apart "${seatZ} - ${carZ}")
+if(apart GREATER 1 OR apart LESS -1)
+  message(FATAL_ERROR "the seated person is ${apart} m from the car along its length")
+endif()
