@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "../world/WorldFixture.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/KeyCode.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/Widget.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "game/core/MainController.h"
@@ -10,6 +14,7 @@
 #include "game/person/CarOutInControl.h"
 #include "game/person/NewMove.h"
 #include "game/person/NewMoveController.h"
+#include "game/person/TouchField.h"
 
 using engine::Vec3;
 
@@ -30,6 +35,12 @@ struct Walking : worldtest::FreeDrive {
         ctrl = person->GetComponent<NewMoveController>();
     }
     ~Walking() { V::leftJoyInputX = V::leftJoyInputY = 0; }
+    engine::InputSystem& input() { return engine::InputSystem::Get(); }
+    // The left stick's centre on the screen, where a thumb holds it.
+    engine::Vec2 Stick() {
+        auto* stick = Find("On Foot HUD/Sticks/Left Stick");
+        return stick ? ui::UISystem::Get().ScreenPoint(*stick->GetComponent<ui::Widget>()) : engine::Vec2(0);
+    }
     float HorizontalSpeed() {
         Vec3 v = person->GetComponent<engine::Rigidbody>()->velocity();
         return std::sqrt(v.x * v.x + v.z * v.z);
@@ -47,7 +58,10 @@ TEST(Walking, FullStickStartsAtFourAndRunsAtSixMetresPerSecond) {
     ASSERT_TRUE(game.person && game.move && game.ctrl);
     ASSERT_TRUE(V::OutOfCar);
     const Vec3 start = game.person->transform().position();
-    V::leftJoyInputY = 1;
+    // The thumb pushes the stick fully forward (100 UI units at 1.5 pixels each).
+    const engine::Vec2 stick = game.Stick();
+    game.input().TouchBegin(1, stick);
+    game.input().TouchMove(1, stick + engine::Vec2(0, 150));
     // The controller may take the walker's input of the step before: the first speed set counts.
     float first = 0;
     for (int f = 0; f < 5 && first < 0.5f; ++f) {
@@ -61,9 +75,11 @@ TEST(Walking, FullStickStartsAtFourAndRunsAtSixMetresPerSecond) {
     EXPECT_GT(walked, 10.f);
     EXPECT_LT(walked, 12.5f);
     // Stick and keys together are limited to length 1: never faster than 6 m/s.
-    V::leftJoyInputX = 1;
+    game.input().KeyDown(engine::KeyCode::RightArrow);
     game.eng->RunFor(0.2f);
     EXPECT_LE(game.HorizontalSpeed(), 6.f + 0.05f);
+    game.input().KeyUp(engine::KeyCode::RightArrow);
+    game.input().TouchEnd(1);
 }
 
 TEST(Walking, CameraPitchStaysInItsLimitsAndWallsPullItIn) {
@@ -73,14 +89,20 @@ TEST(Walking, CameraPitchStaysInItsLimitsAndWallsPullItIn) {
         int preset;
         float drag;
         float pitch;
-    } pitches[] = {{0, -1000, 45}, {0, 1000, -10}, {3, -1000, 60}, {3, 1000, -30}};
+    } pitches[] = {{0, -900, 45}, {0, 900, -10}, {3, -900, 60}, {3, 900, -30}};
+    // A finger drags the field up or down by `drag` pixels within one physics step.
+    ASSERT_TRUE(V::touchField);
     for (auto& p : pitches) {
         game.move->ApplyPreset(p.preset);
-        game.move->touchDist = {0, p.drag};
+        const engine::Vec2 from(960, p.drag < 0 ? 1000.f : 100.f);
+        game.input().TouchBegin(2, from);
+        game.eng->Step(1);
+        game.input().TouchMove(2, from + engine::Vec2(0, p.drag));
         game.eng->Step(2);
+        game.input().TouchEnd(2);
+        game.eng->Step(1);
         EXPECT_FLOAT_EQ(game.move->InputRotationY, p.pitch) << p.preset << " " << p.drag;
     }
-    game.move->touchDist = {0, 0};
     game.move->ApplyPreset(1);
     game.move->InputRotationY = 0;
     game.eng->RunFor(1.f);
