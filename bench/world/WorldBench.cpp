@@ -19,7 +19,7 @@ namespace {
 
 // Free drive in one environment, through the loading menu to driving.
 struct Session : benchworld::FreeDriveSession {
-    explicit Session(int environment) : FreeDriveSession("worldbench", environment, std::nullopt, 100) {}
+    explicit Session(int environment) : FreeDriveSession("worldbench", environment, 0, 100) {}
 };
 
 // The player's car is carried along the main loop at 20 m/s as a kinematic body (its
