@@ -230,8 +230,12 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& instances, bool mer
     Touch();
 }
 
-std::shared_ptr<Mesh> Mesh::CreateBox(const Vec3& size) {
-    auto mesh = std::make_shared<Mesh>("Cube");
+std::shared_ptr<Mesh> Mesh::CreateBox(const Vec3& size) { return Box("Cube", size, false); }
+
+std::shared_ptr<Mesh> Mesh::CreateAtlasBox() { return Box("AtlasBox", Vec3(1, 1, 1), true); }
+
+std::shared_ptr<Mesh> Mesh::Box(const std::string& name, const Vec3& size, bool atlas) {
+    auto mesh = std::make_shared<Mesh>(name);
     const Vec3 h = size * 0.5f;
     // Six faces, four vertices each, so that every face has its own normal.
     const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -248,7 +252,15 @@ std::shared_ptr<Mesh> Mesh::CreateBox(const Vec3& size) {
         for (auto& c : corners) {
             v.push_back((nrm + u * c.x + w * c.y) * h);
             n.push_back(nrm);
-            uv.push_back({(c.x + 1) * 0.5f, (c.y + 1) * 0.5f});
+            const Vec2 onFace{(c.x + 1) * 0.5f, (c.y + 1) * 0.5f};
+            if (!atlas) {
+                uv.push_back(onFace);
+                continue;
+            }
+            // Face k takes cell (k % 3, k / 3) of a 3 x 2 grid, inset by 2 % of a cell.
+            const float k = float(b / 4);
+            const float col = std::fmod(k, 3.f), row = std::floor(k / 3);
+            uv.push_back({(col + 0.02f + 0.96f * onFace.x) / 3, (row + 0.02f + 0.96f * onFace.y) / 2});
         }
         // Front faces wind so that cross(b - a, c - a) points out (as RecalculateNormals reads them).
         tri.insert(tri.end(), {b, b + 1, b + 2, b, b + 2, b + 3});

@@ -87,12 +87,17 @@ public:
     static std::shared_ptr<Mesh> CreateBox(const Vec3& size = Vec3(1, 1, 1));
     // A unit quad in the x-y plane facing -z.
     static std::shared_ptr<Mesh> CreateQuad();
+    // A unit box ("AtlasBox") whose six faces map onto six separate cells of the
+    // texture (a 3 x 2 grid, face order +x, -x, +y, -y, +z, -z), so that every point of
+    // its surface has a texture point of its own.
+    static std::shared_ptr<Mesh> CreateAtlasBox();
 
     // Fields name meshes by name ("Cube", "Quad" and the meshes given by code).
     static std::shared_ptr<Mesh> LoadByName(const std::string& name);
     static std::string FieldKey(const std::shared_ptr<Mesh>& mesh);
 
 private:
+    static std::shared_ptr<Mesh> Box(const std::string& name, const Vec3& size, bool atlas);
     void Touch() { ++version_; }
     std::string name_;
     std::vector<Vec3> vertices_;

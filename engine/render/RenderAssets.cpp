@@ -53,6 +53,7 @@ void RenderAssets::EnsureLoaded() {
     loaded_ = true;
     meshes_.Add(Mesh::CreateBox());
     meshes_.Add(Mesh::CreateQuad());
+    meshes_.Add(Mesh::CreateAtlasBox());
     if (!Engine::HasCurrent()) return;
     const auto file = Engine::Current().contentDir() / "render" / "assets.json";
     std::error_code ec;

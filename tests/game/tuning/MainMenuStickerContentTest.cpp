@@ -12,6 +12,10 @@
 #include "engine/ui/Label.h"
 #include "game/core/MenuControl.h"
 #include "game/core/V.h"
+#include "game/core/PlayerDatas.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/UISystem.h"
+#include <cmath>
 #include "game/tuning/DynamicCanvas.h"
 #include "game/tuning/ExteriorTuning.h"
 #include "game/tuning/OneVinylData.h"
@@ -56,6 +60,41 @@ TEST(MainMenuStickerContent, TheExteriorScreenOpensWithThePainterTheCanvasAndThe
     engine::Transform* third = catalogue->Find("2");
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->GetChild(2)->gameObject().GetComponent<ui::Label>()->text(), " 300");
+
+    // A tap on the body places the chosen sticker at the touched point of the body's
+    // texture, inside one face's own cell of the texture.
+    V::exteriorTuning->ChangeVinyl(&third->gameObject());
+    EXPECT_EQ(painter.LastVinylIndex, 2);
+    const engine::Camera& cam = *painter.sceneCamera;
+    auto pixelOf = [&cam](const engine::Vec3& world) {
+        const engine::Vec3 local = glm::inverse(cam.transform().rotation()) * (world - cam.transform().position());
+        const engine::Vec2 screen = cam.pixelSize();
+        const float t = std::tan(glm::radians(cam.fieldOfView) / 2);
+        return engine::Vec2{screen.x / 2 * (1 + local.x / (local.z * t * screen.x / screen.y)),
+                            screen.y / 2 * (1 + local.y / (local.z * t))};
+    };
+    // A point of the body that no control of the screen covers.
+    engine::Vec2 pixel{-1, -1};
+    for (float x : {0.f, 0.3f, -0.3f, 0.45f, -0.45f})
+        for (float z : {0.f, 0.3f, -0.3f, 0.45f, -0.45f})
+            if (pixel.x < 0) {
+                const engine::Vec2 p = pixelOf(car->body->transform().TransformPoint({x, 0.2f, z}));
+                if (!ui::UISystem::Get().HitTest(p)) pixel = p;
+            }
+    ASSERT_GE(pixel.x, 0) << "every point of the body is under a control";
+    engine::InputSystem::Get().TouchBegin(0, pixel);
+    game.eng->Step(1);
+    engine::InputSystem::Get().TouchEnd(0);
+    game.eng->Step(2);
+    ASSERT_TRUE(painter.LastBrush) << "pixel " << pixel.x << ", " << pixel.y;
+    const engine::Vec3 p = painter.LastBrush->transform().localPosition() + engine::Vec3(0.5f, 0.5f, 0);
+    const float cellU = std::fmod(p.x * 3, 1.f), cellV = std::fmod(p.y * 2, 1.f);
+    EXPECT_GT(cellU, 0.01f);
+    EXPECT_LT(cellU, 0.99f);
+    EXPECT_GT(cellV, 0.01f);
+    EXPECT_LT(cellV, 0.99f);
+    ASSERT_TRUE(V::exteriorTuning->SaveVinyl());
+    EXPECT_EQ(PlayerDatas::CountAllSticker(V::carId), 1);
 
     // Back to the garage: the body is back on the car and the canvas renders only when asked.
     menu->Back();
