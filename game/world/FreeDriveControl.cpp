@@ -1,5 +1,7 @@
 #include "game/world/FreeDriveControl.h"
 
+#include "engine/audio/AudioSource.h"
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -32,6 +34,7 @@ ENGINE_REGISTER_COMPONENT_ORDER(FreeDriveControl, -50);
 
 void FreeDriveControl::Fields(engine::FieldVisitor& f) {
     f("moneyLabels", moneyLabels);
+    f("coinCollect", coinCollect);
     f("skybox", skybox);
     f("PauseMenu", PauseMenu);
     f("openWolrdGamePause", openWolrdGamePause);

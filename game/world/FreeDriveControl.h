@@ -14,6 +14,7 @@
 #include "engine/math/Vec.h"
 
 namespace engine {
+class AudioSource;
 class Camera;
 class Light;
 class Skybox;
@@ -45,6 +46,7 @@ public:
     engine::Ref<engine::SceneObject> PauseMenu, openWolrdGamePause, EnterNickName;
     engine::Ref<ui::Label> InputLabel, inputName;
     std::vector<engine::Ref<ui::Label>> moneyLabels;
+    engine::Ref<engine::AudioSource> coinCollect;  // the coin sound of money earned on foot
     std::vector<engine::Vec3> targetsMainLoop, targetsMountainBig;
     int current_tar_index = 200;
     int current_tar_indexMountain = 0;

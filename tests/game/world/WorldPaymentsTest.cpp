@@ -21,6 +21,9 @@
 #include "game/world/superMarketBuilding.h"
 #include "game/world/RewardBySpeed.h"
 #include "game/world/TollTriger.h"
+#include "game/world/TallPerson.h"
+#include "game/cars/CarDatas.h"
+#include "engine/audio/AudioSource.h"
 
 using worldtest::FreeDrive;
 
@@ -240,4 +243,44 @@ TEST(WorldPayments, TheCarLightsTheSupermarketAndSwingsTheBanner) {
     V::car->GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, 30});
     hub->OnTriggerEnter(*gateBox);
     EXPECT_NEAR(banner->speedShake, 5, 0.01f) << "30 m/s / 6";
+}
+
+TEST(WorldPayments, TheBoothWorkerEarnsFromCarsThatOpenTheGateNearHim) {
+    FreeDrive game(0);
+    Drive(game);
+    engine::SceneObject* booth = engine::CreateObject("Toll Gate");
+    engine::SceneObject* trigger = engine::CreateObject("Tall");
+    trigger->transform().SetParent(&booth->transform(), false);
+    auto* gate = trigger->AddComponent<TollTriger>();
+    game.eng->Step(1);
+    auto* worker = booth->transform().Find("TollP")->gameObject().GetComponent<TallPerson>();
+    ASSERT_TRUE(worker);
+    worker->person = V::driverPerson;
+    V::tallPerson = worker;
+    const engine::Vec3 person = V::driverPerson->transform().position();
+    auto car = [&](bool traffic, float metres) {
+        auto* o = engine::CreateObject(traffic ? "traffic" : "other car");
+        o->SetActive(false);
+        o->AddComponent<CarDatas>()->isTraffiCar = traffic;
+        o->transform().SetPosition(person + engine::Vec3(metres, 0, 0));
+        return o;
+    };
+    auto* coin = V::freeDriveControl->coinCollect.get();
+    ASSERT_TRUE(coin) << "the free-drive scene's coin sound";
+    struct Case { bool traffic; float metres; int paid; } cases[] = {
+        {true, 20, 50}, {false, 49, 100}, {true, 51, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.traffic ? "traffic car " : "car ") << c.metres << " m");
+        V::money = 1000;
+        coin->Stop();
+        gate->Close();
+        gate->Open(*car(c.traffic, c.metres));
+        EXPECT_FLOAT_EQ(V::money, 1000 + c.paid);
+        EXPECT_EQ(coin->isPlaying(), c.paid > 0);
+    }
+    V::money = 1000;
+    gate->Open(*car(true, 5));  // the gate is still open: no second pay
+    EXPECT_FLOAT_EQ(V::money, 1000);
+    V::tallPerson = nullptr;
 }
