@@ -178,6 +178,34 @@ def laid_out(menu):
     return menu
 
 
+DASH = "UI Root/HUD/Dashboard"
+# The driving HUD's dashboard widgets by UI root field (paths below the dashboard).
+DASHBOARD_FIELDS = {
+    "speedo": "Speed", "speedoLabel": "Unit", "mileageLabel": "Mileage", "gear": "Gear",
+    "dashTacho": "Tacho Bar", "dashFuel": "Fuel Bar", "iconFuelYellow": "Fuel Icon",
+    "DashAnalog": "Dial", "tachoArrow": "Dial/Tacho Needle", "fuelArrow": "Dial/Fuel Needle",
+}
+
+
+def dashboard():
+    """Speed, odometer, gear, the bar tachometer or the analog dial, and the fuel gauge."""
+    def bar(name, position):
+        return obj(name, position=position, components=[
+            {"type": "ui::Sprite", "fields": {"width": 200, "height": 20, "depth": 2}},
+            {"type": "ui::ProgressBar", "fields": {}}])
+    return obj("Dashboard", position=[-470, 270, 0], children=[
+        label("Speed", "0"), obj("Unit", position=[70, 0, 0], components=[
+            {"type": "ui::Label", "fields": {"text": "km/h"}}]),
+        obj("Mileage", position=[0, -40, 0], components=[{"type": "ui::Label", "fields": {"text": "0000.0"}}]),
+        obj("Gear", position=[140, 0, 0], components=[{"type": "ui::Label", "fields": {"text": "H"}}]),
+        bar("Tacho Bar", [0, -80, 0]), bar("Fuel Bar", [0, -110, 0]),
+        obj("Fuel Icon", position=[120, -110, 0], active=False,
+            components=[{"type": "ui::Sprite", "fields": {"width": 30, "height": 30, "depth": 3,
+                                                          "color": [1, 0.8, 0, 1]}}]),
+        obj("Dial", position=[0, -200, 0], children=[obj("Tacho Needle"), obj("Fuel Needle")]),
+    ])
+
+
 def pedal(method):
     """A call of the throttle slider's component, from the slider and the pedal buttons."""
     return {"target": "UI Root/HUD/Throttle", "component": "ThrottleSliderControll", "method": method}
@@ -275,10 +303,12 @@ def ui_root():
         obj("Action Button", active=False),
         obj("Reward Video Button"),
         obj("Reverse Sign", active=False),
-        obj("Dashboard"),
+        dashboard(),
     ]
     fields = {
         "panel": "UI Root", "LeftRight": "UI Root/HUD/Left Right",
+        **{field: f"{DASH}/{path}" for field, path in DASHBOARD_FIELDS.items()},
+        "tachoKoff": -240, "tachoOffset": 120, "fuelTankKoff": -90, "fuelTankOffset": 45,
         "SetWheelButton": "UI Root/Menus/Settings/Wheel", "SetTiltButton": "UI Root/Menus/Settings/Tilt",
         "SetAnalogButton": "UI Root/Menus/Settings/Analog", "SetArowButton": "UI Root/Menus/Settings/Arrows",
         "LQ_button": "UI Root/Menus/Settings/Low Quality", "NQ_button": "UI Root/Menus/Settings/Normal Quality",

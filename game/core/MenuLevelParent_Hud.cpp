@@ -35,6 +35,7 @@
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/FuelTank.h"
+#include "game/world/FreeDriveControl.h"
 
 namespace {
 using engine::mathf::Lerp;
@@ -297,6 +298,10 @@ void MenuLevelParent::UpdateYelloIcon() {
         else
             iconFuelYellow->SetActive(false);
     }
+    // An empty tank offers the way to a pump.
+    if (fuelTank && !V::isPassenger && !V::OutOfCar && fuelTank->currentFuel() < 0.01f &&
+        !(ActionButton && ActionButton->activeSelf()))
+        if (auto* freeDrive = V::freeDriveControl.get()) freeDrive->ShowActionButton(7, "Get Fuel!");
     if (justPlayerConnected && plusIcon) plusIcon->SetActive(!plusIcon->activeSelf());
 }
 

@@ -30,6 +30,7 @@
 #include "game/driving/FuelTank.h"
 #include "game/levels/LevelScript.h"
 #include "game/levels/SceneMenu.h"
+#include "game/world/FreeDriveControl.h"
 
 using engine::Prefs;
 using testgame::GameFixture;
@@ -362,4 +363,36 @@ TEST(HudButtons, LevelSettingsTogglesStoreTheirChoices) {
     EXPECT_EQ(Prefs::GetInt("SaveBatteryMode", -1), 1);
     tap("Motion Blur");
     EXPECT_EQ(Prefs::GetInt("motionBlur", -1), 0);
+}
+
+// With the tank empty in free drive the low-fuel check offers fuel on the action button.
+TEST(HudButtons, EmptyTankOffersGetFuel) {
+    GameFixture game(0.05f);
+    ASSERT_NE(game.Enter(testgame::kFreeDrive), nullptr);
+    game.eng->RunFor(3.f);
+    ASSERT_TRUE(V::car && Root().ActionButton && Root().ActionButtonText);
+    auto* datas = V::car->GetComponent<CarDatas>();
+    ASSERT_TRUE(datas->fuelTank);
+    EXPECT_FALSE(Root().ActionButton->activeSelf());
+    // The player's tank fills itself up again below half, so the check is made at once.
+    datas->fuelTank->setCurrentFuel(0);
+    Root().UpdateYelloIcon();
+    EXPECT_TRUE(Root().ActionButton->activeSelf());
+    EXPECT_EQ(Root().ActionButtonText->text(), "Get Fuel!");
+}
+
+// The free-drive dashboard while the throttle slider is held: the speed label counts
+// up and the odometer and gauges are written.
+TEST(HudButtons, DashboardFollowsTheCarDrivenByTheSlider) {
+    GameFixture game(0.05f);
+    ASSERT_NE(game.Enter(testgame::kFreeDrive), nullptr);
+    game.eng->RunFor(3.f);
+    auto& root = Root();
+    ASSERT_TRUE(root.speedo && root.mileageLabel && root.dashFuel && V::throttleSliderControll);
+    V::throttleSliderControll->onThrottlePressed();
+    game.eng->RunFor(3.f);
+    EXPECT_GT(std::stoi(root.speedo->text()), 5) << root.speedo->text();
+    EXPECT_EQ(root.mileageLabel->text().size(), 6u) << root.mileageLabel->text();
+    EXPECT_GT(root.dashFuel->value(), 0.4f);
+    V::throttleSliderControll->onThrottleReleased();
 }
