@@ -305,4 +305,6 @@ void CarDatas::UnloadAssetLater() {
 
 void CarDatas::OnDestroy() {
     if (IsInvoking("UnloadAssetLater")) UnloadAssetLater();
+    // The skid marks lie in the world, not under the car: they go with it.
+    if (skidMark) engine::Destroy(skidMark.get());
 }

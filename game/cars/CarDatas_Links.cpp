@@ -10,6 +10,7 @@
 #include "game/driving/Drivetrain.h"
 #include "game/driving/FuelTank.h"
 #include "game/driving/SoundController.h"
+#include "game/driving/SpacerMove.h"
 #include "game/online/MultiPlayerPosControl.h"
 #include "game/driving/MobileCarController.h"
 #include "game/driving/PoliceLightControl.h"
@@ -24,6 +25,8 @@ constexpr float kFuelConsumptionAtConstantSpeed = 30.f;
 
 void CarDatas::FieldsOfOtherComponents(engine::FieldVisitor& f) {
     f("drivetrain", drivetrain);
+    f("spacerMove1", spacerMove1);
+    f("spacerMove2", spacerMove2);
     f("bodyKits", bodyKits);
     f("mb", mb);
 }
@@ -55,7 +58,9 @@ void CarDatas::AttachFuelTank(engine::SceneObject& tankObject) {
     drivetrain->fuelTank = fuelTank;
 }
 
-void CarDatas::SetLoadCarLocalTarget(engine::Transform& target) { NotBuiltYet("SetLoadCarLocalTarget"); }
+void CarDatas::SetLoadCarLocalTarget(engine::Transform& target) {
+    if (auto* net = GetComponent<MultiPlayerPosControl>()) net->loadCarLocalTarget = &target;
+}
 
 bool CarDatas::IsOnlineCopy() const { return false; }
 

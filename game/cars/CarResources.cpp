@@ -367,7 +367,7 @@ void CarResources::RegisterFamilies() {
     store.RegisterFamily("WheelLow/wheelLow ", [this](const std::string& p) { return LowRimDocument(p); });
     store.RegisterFamily("Trailer", [this](const std::string& p) { return TrailerDocument(p); });
     store.RegisterFamily("rotorr", [this](const std::string& p) { return p == "rotorr" ? RotorDocument() : json(); });
-    for (const char* name : {"shadowDecal", "mapiconcar"})
+    for (const char* name : {"shadowDecal", "mapiconcar", "Other/Skidmarks"})
         store.RegisterFamily(name, [this, name](const std::string& p) {
             const json* t = p == name ? Template("attachments", name) : nullptr;
             return t ? *t : json();

@@ -10,6 +10,7 @@
 //                           carries its own trailer has it as the child "Trailer"
 // Cars that pull trailers carry the hitch (a character joint) from the table.
 //   "shadowDecal", "mapiconcar"  the shadow under a car and its map icon
+//   "Other/Skidmarks"       a car's skid marks with its tyre smoke
 // The car's mass and wheel size come from the catalogue; suspension rates follow
 // the mass. The meshes (boxes and cylinders) and materials of the content are
 // added to the engine's render assets. One per engine: Ensure() registers it on

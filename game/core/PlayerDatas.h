@@ -203,6 +203,22 @@ public:
     // Mutes (false) or unmutes (true) every engine source still alive in V.allEngineSource.
     static void AllEngineSoundEnabe(bool enable);
 
+    // ---- Skid marks and towing (game/driving)
+
+    // Gives a car its skid marks and tyre smoke once ("Other/Skidmarks"); the
+    // player's car's smoke takes the stored smoke colour.
+    static void CreateSkid(engine::SceneObject& car);
+    // Car numbers that cannot be towed (refilled when a scene's PlayerDatas starts).
+    static inline std::vector<int> NotForTowCars{70, 126};
+    static bool CanTow(int carId);
+    // A towing level's load held on the tow truck by a joint.
+    static void TowCar(engine::SceneObject& truck, engine::SceneObject& load);
+    // Carries `load` on `truck` (kinematic, placed on the platform); does nothing
+    // when either is absent or the truck already carries that load.
+    static void TowCarMultiplayer(engine::SceneObject* truck, engine::SceneObject* load);
+    // Takes the load off the truck; each half is skipped when its car is absent.
+    static void UnTowCarMultiplayer(engine::SceneObject* truck, engine::SceneObject* load);
+
     // ==== End of the car and tuning families.
 
     // ---- Sticker records of each car (game/tuning/PlayerDatas_Stickers.cpp).

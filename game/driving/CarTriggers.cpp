@@ -183,6 +183,10 @@ void CarTriggers::EnterFreeDrive(engine::Collider& other) {
         V::OnStraightRoad = true;
         return;
     }
+    if (name == "OnTowCar") {
+        EnterTowTruck(trigger);
+        return;
+    }
     if (EnterWorldPartTrigger(trigger)) return;
     if (EnterEconomyTrigger(trigger)) return;
     NotBuiltYet("the free-drive trigger \"" + name + "\" (tag \"" + trigger.tag() + "\")");

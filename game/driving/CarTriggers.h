@@ -23,6 +23,8 @@ class CarDatas;
 
 class CarTriggers : public engine::Behaviour {
 public:
+    // The player's car at a tow truck's platform ("OnTowCar"): asks the room to load it.
+    void EnterTowTruck(engine::SceneObject& trigger);
     // Kinds of the last object hit, for the delayed failure.
     static constexpr int kObstacle = 0, kTrafficCar = 1, kPedestrian = 2;
     // Layers and levels the handling knows.

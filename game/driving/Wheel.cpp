@@ -21,8 +21,11 @@
 #include "game/driving/Axles.h"
 #include "game/driving/CarDynamics.h"
 #include "game/driving/CarStepOrder.h"
+#include "game/core/MainController.h"
 #include "game/driving/Drivetrain.h"
+#include "game/driving/MobileCarController.h"
 #include "game/driving/PhysicMaterials.h"
+#include "game/driving/Skidmarks.h"
 
 ENGINE_REGISTER_COMPONENT_ORDER(Wheel, carstep::Wheel);
 
@@ -147,7 +150,10 @@ void Wheel::Start() {
         carDatas = car->GetComponent<CarDatas>();
         axles = car->GetComponent<Axles>();
         body = car->GetComponent<engine::Rigidbody>();
+        mb = car->GetComponent<MobileCarController>();
     }
+    particleLimit = 2500;
+    if (V::mainController && V::mainController->sandSmoke) sandSmoke = V::mainController->sandSmoke;
     const float parentScale = transform().parent() ? transform().parent()->localScale().y : 1.f;
     const float ownScale = transform().localScale().y;
     scaleFactor_ = parentScale * ownScale != 0 ? 1.f / (parentScale * ownScale) : 1.f;
@@ -363,10 +369,12 @@ void Wheel::FixedUpdate() {
             Mz += Fx * lateralTireDeflection;
         }
     }
-    // Forces at the visual wheel.
+    // Forces at the visual wheel's mount: where the model sits before the visual
+    // suspension drop and offset (the place the vehicle model is tuned with).
     // (A visual wheel at the wheel's own origin acts there: no need to ask it.)
     engine::Transform* visual = model.get();
-    const engine::Vec3 at = visual && visual->localPosition() != engine::vec::Zero ? visual->position() : pos;
+    const engine::Vec3 mount = visual ? visual->localPosition() - visualPlace_ : engine::vec::Zero;
+    const engine::Vec3 at = mount != engine::vec::Zero && visual->parent() ? visual->parent()->TransformPoint(mount) : pos;
     const engine::Vec3 suspension = groundNormal * suspensionForce;
     engine::Vec3 force = towed ? suspension : roadForce + suspension;
     // (The bump stop acts along up at the wheel; where the visual wheel is there too,
@@ -384,4 +392,5 @@ void Wheel::FixedUpdate() {
     lateralSlipVelo = glm::dot(wheelVelo, carRight_);
     slipVelo = std::sqrt(lateralSlipVelo * lateralSlipVelo + longitunalSlipVelo * longitunalSlipVelo);
     slipVeloSmoke = std::sqrt(longitunalSlipVelo * longitunalSlipVelo + 0.001f * std::fabs(lateralSlipVelo));
+    if (skidmarks) CalcSkidmarks();
 }

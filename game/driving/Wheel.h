@@ -35,6 +35,8 @@ class Drivetrain;
 class CarDatas;
 class PhysicMaterials;
 class Axles;
+class MobileCarController;
+class Skidmarks;
 
 class Wheel : public engine::Behaviour {
 public:
@@ -45,6 +47,7 @@ public:
     engine::Ref<CarDatas> carDatas;
     engine::Ref<PhysicMaterials> physicMaterials;
     engine::Ref<Axles> axles;
+    engine::Ref<MobileCarController> mb;
     engine::Ref<engine::Rigidbody> body;
     engine::Ref<engine::Transform> model;  // the visual wheel, child "w"; forces act at its position
     bool isPowered = false;
@@ -54,6 +57,8 @@ public:
     engine::Ref<engine::Transform> caliperModelTransform;
     float offsetWheel = 0;                 // sideways offset of the visual wheel (m), from the car's settings
     engine::Ref<engine::ParticleSystem> skidSmoke;  // tyre smoke; its start colour is the smoke colour
+    engine::Ref<engine::ParticleSystem> sandSmoke;  // smoke on grass, sand and off-road ground
+    engine::Ref<Skidmarks> skidmarks;               // the car's shared skid marks
 
     // ---- Size and mass.
     float radius = 0.34f;
@@ -200,10 +205,23 @@ public:
     bool isSkidmarkOnline = false;
     float SmokeTimeMultiplayerCar = 0;
 
-    // ---- Skid trails and sliding, kept with the marks and smoke of the wheel.
-    bool wheelSliping = false;
-    int lastSkid = -1;
-    int lastSkid2 = -1;
+    // ---- Visual spin, skid trails, sliding and smoke.
+    float rotation = 0;              // visual spin angle (rad)
+    int rotShort = 0;                // spin counter in hundredths of a radian, kept within +-32700
+    float slipVeloThreshold = 4;     // m/s of slip above which the wheel marks the road
+    float slipSkidAmount = 0;
+    float slipSkidAmountMultiplayerCar = 0;
+    float slipSmokeAmount = 0;
+    bool wheelSliping = false;       // slipping beyond the threshold this step
+    int lastSkid = -1;               // last section of the local trail (-1: none)
+    int lastSkid2 = -1;              // last section of a remote copy's trail
+    bool EmittingSmoke = false;
+    bool EmittingSandSmoke = false;
+    float skidSmokeTime = 0;
+    int particleLimit = 2500;
+    int particleCountMulti = 0;
+    engine::Vec3 LerpedHitPointSkid{0, 0, 0};
+    bool updatedHitPoint = false;    // LerpedHitPointSkid holds a point of the current trail
 
     // ---- Other.
     bool OwnCarWheel = true;
@@ -214,6 +232,17 @@ public:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    // Each frame: tyre smoke, then the visual wheel and its brake calliper.
+    void Update() override;
+
+    // Attaches the car's skid marks (and the tyre smoke among their children); the
+    // marks take this wheel's width.
+    void InstatiateSkidmarks(Skidmarks* s);
+    // The skid-mark step of a physics step on the ground.
+    void CalcSkidmarks();
+    void CalcSkidSmoke();
+    // The visual wheel's spin, suspension travel, steering and camber lean.
+    void UpdateVisualWheel();
 
     void SetTireStiffness();
     void CalculateIdealSlipRatioIdealSlipAngle(int tablesize);
@@ -253,6 +282,16 @@ public:
     float scaleFactor() const { return scaleFactor_; }
 
 private:
+    // A remote online copy: moved and marked by what the network says.
+    bool IsRemoteCopy() const;
+    // One smoke step with `system` while `allowed` (the surface makes that smoke).
+    void SmokeStep(engine::ParticleSystem& system, bool allowed, bool& emitting, float dt);
+    void RemoteSmokeStep(engine::ParticleSystem& system, float dt);
+    void EmitSmoke(engine::ParticleSystem& system, const engine::Vec3& at, float amount, float lifetime,
+                   float size = -1);
+    engine::Vec3 calliperOffset_{0, 0, 0};       // the calliper's place beside the visual wheel
+    engine::Vec3 visualPlace_{0, 0, 0};          // the visual wheel's suspension drop and offset, last set
+    const void* calliperOf_ = nullptr;            // the calliper that offset was taken for
     void InAir(float dt);
     void SpinWithFriction();
     // The force that keeps a slow car from creeping on a slope, at the wheel.

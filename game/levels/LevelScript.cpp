@@ -304,6 +304,7 @@ void LevelScript::PrepareCar() {
     auto* triggers = car->GetComponent<CarTriggers>();
     if (!triggers) triggers = car->AddComponent<CarTriggers>();
     triggers->levelScript = this;
+    PlayerDatas::CreateSkid(*car);
     if (const int id = CurrentId(); id == 73 || id == 74 || id == 75) {
         if (auto* axles = car->GetComponent<Axles>()) {
             axles->frontAxle.suspensionTravel = axles->rearAxle.suspensionTravel = 0.3f;
@@ -449,8 +450,16 @@ void LevelScript::OnApplicationQuit() {
 void LevelScript::LoadTowLoad() {
     auto* car = PlayerCar();
     if (!towLoad || !car) return;
-    // The tow load rides on the car: held still and parented to it.
     towLoad->SetActive(true);
+    auto* datas = car->GetComponent<CarDatas>();
+    if (datas && datas->isTowTruck()) {
+        // On the tow truck's platform, held by the truck's joint: a body the joint
+        // moves, so no longer kinematic.
+        if (auto* body = towLoad->GetComponent<engine::Rigidbody>()) body->SetKinematic(false);
+        PlayerDatas::TowCar(*car, *towLoad);
+        return;
+    }
+    // Another car has no platform: the load rides on its roof, held still and parented to it.
     towLoad->transform().SetParent(&car->transform());
     towLoad->transform().SetLocalPosition({0, 1.4f, -1.5f});
     towLoad->transform().SetLocalEulerAngles({0, 0, 0});

@@ -19,6 +19,11 @@ void MultiPlayerPosControl::Fields(engine::FieldVisitor& f) {
 
 void MultiPlayerPosControl::SendValueStr(MessageCode code, const std::string& b, const std::string& name) {
     if (V::isMainMenu) return;
+    if (code == MessageCode::TowRequest || code == MessageCode::TowAttach || code == MessageCode::TowDetach ||
+        code == MessageCode::TowSpacer) {
+        ReceiveTow(code, b, name);
+        return;
+    }
     if (code != MessageCode::CarLights) return;
     if (b != std::to_string(viewID)) return;
     const auto state = CarLightsPayload::Decode(name);

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Vec.h"
 #include "game/online/MessageCodes.h"
 
 class MultiPlayerPosControl : public engine::Behaviour {
@@ -15,8 +18,20 @@ public:
     bool isOnlineCar = false;         // a copy of another player's car
     float velocity = 0;               // m/s of the remote car as last received
     bool KeepKinimatic = false;
+    engine::Vec3 correctPlayerPos{0, 0, 0};           // the last received pose
+    engine::Quat correctPlayerRot{1, 0, 0, 0};
+    // On a tow truck its marker of where the load sits; on a load, its truck's marker.
+    engine::Ref<engine::Transform> loadCarLocalTarget;
 
     void Fields(engine::FieldVisitor& f) override;
+    // In online free drive a tow truck carries its load at its marker each frame.
+    void Update() override;
+
+    // The car of this client (its own or a copy) whose network view id is `viewId`
+    // in decimal; null when none is.
+    static engine::SceneObject* CarWithViewId(const std::string& viewId);
+    // A car's network view id in decimal ("0" for a car without a network component).
+    static std::string ViewIdOf(const engine::SceneObject& car);
 
     // The remote call "SendValueStr" arriving on this client's copy of the sending
     // car. Ignored in the main menu.
@@ -24,4 +39,8 @@ public:
     // Applies a received lamp state to the car's lights when it differs from what
     // they show (or always with `forceSet`).
     void SetHeadAndIndicator(int iState, int HState, bool forceSet);
+
+private:
+    // The tow codes: requests, confirmations, releases and the platform state.
+    void ReceiveTow(MessageCode code, const std::string& b, const std::string& name);
 };

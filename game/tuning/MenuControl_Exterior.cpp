@@ -9,6 +9,7 @@
 #include "game/core/MainController.h"
 #include "game/core/MainController.h"
 #include "game/core/MenuControl.h"
+#include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
 #include "game/tuning/DynamicCanvas.h"
 #include "game/tuning/ExteriorTuning.h"
@@ -53,6 +54,7 @@ void MenuControl::ShowExteriorMenu2() {
     }
     OpenMenu(kExteriorScreen);
     engine::RenderSettings::SetAmbientLight(ambientColor);
+    if (V::car) PlayerDatas::CreateSkid(*V::car);
 }
 
 void MenuControl::ShowWillRow() {

@@ -161,11 +161,3 @@ void FreeDriveControl::OnLowMemory() {
 }
 
 void FreeDriveControl::CancelInvite() { V::isRaceMultiStarted = false; }
-
-void FreeDriveControl::UnloadFromTowCar() {
-    if (!V::car) return;
-    auto* cd = V::car->GetComponent<CarDatas>();
-    if (!cd || !cd->isTowTruck()) return;
-    cd->SpacerOpen = !cd->SpacerOpen;
-    if (cd->SpacerOpen && cd->LoadCar) engine::Log::Info("tow truck ramp open with a car on board");
-}

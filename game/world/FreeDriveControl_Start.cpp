@@ -128,6 +128,7 @@ void FreeDriveControl::PrepareCar(int spawnEnvironment) {
     }
     if (levelScript) levelScript->SetCarTextures();
     if (!car.GetComponent<CarTriggers>()) car.AddComponent<CarTriggers>()->levelScript = levelScript;
+    PlayerDatas::CreateSkid(car);
     if (carCameras) carCameras->NewCarEntered(car);
     if (engine::Prefs::GetInt("CarInterierShow" + std::to_string(number), 0) == 1 && cd && !cd->HasBuiltInInterior)
         LoadInterier2(&car, 0);

@@ -93,7 +93,7 @@ const KindRow kRows[] = {
      "", "", "", "", "", "",
      "SetCollider", "Car", true, true, true, 0, "kept"},
     {"players_tow_truck_in_free_drive", {.resource = "car101", .carId = 101}, FreeDrive(), true,
-     "SetLoadCarLocalTarget",
+     "",
      "", "", "", "", "",
      "LoadDecals SetCollider UpdateCurrentRow", "Car", true, true, true, 0, ""},
 };

@@ -116,12 +116,16 @@ TEST(Paint, TowTruckTakesItsInertiaFromItsCollidersAfterPainting) {
     eng->Step(1);
     body.SetInertiaTensor({1, 2, 3});
     eng->RunFor(0.15f);
-    // The tow truck's one box collider, 2.3 x 1.8 x 6.4 m, at its mass of 1700 kg:
-    // m / 12 x (b² + c²) about each axis.
+    // The tow truck's three boxes share its 1700 kg by volume: the chassis slab
+    // (2.3 x 0.5 x 6.4 m at y 0.35) 836.9 kg, the cab (2.3 x 1.2 x 2.0 m at y 1.2,
+    // z 2.2) 627.7 kg and the bed's end (2.3 x 0.5 x 1.8 m at y 0.35, z -4.1) 235.4 kg.
+    // Each box's m / 12 x (b² + c²) moved to the common centre (y 0.6638, z 0.2446)
+    // gives 10406.3 about x, and about y and z 10772.0 and 1133.1 with a product of
+    // 1043.3, whose principal moments are 10883.6 and 1021.5.
     const engine::Vec3 inertia = body.inertiaTensor();
-    EXPECT_NEAR(inertia.x, 6261.7f, 1.f);
-    EXPECT_NEAR(inertia.y, 6552.1f, 1.f);
-    EXPECT_NEAR(inertia.z, 1208.4f, 1.f);
+    EXPECT_NEAR(inertia.x, 10406.3f, 1.f);
+    EXPECT_NEAR(inertia.y, 10883.6f, 1.f);
+    EXPECT_NEAR(inertia.z, 1021.5f, 1.f);
     EXPECT_TRUE(d.CarMat);
 }
 

@@ -42,9 +42,11 @@ public:
         Settle(1);
     }
     void TearDown() override { V::car = nullptr; }
-    // Moves the car (at rest) so that its centre is at `xz`.
+    // Moves the car (at rest, its wheels stopped) so that its centre is at `xz`.
     void MoveCar(float x, float z) {
         car.body->SetVelocity({0, 0, 0});
+        car.body->SetAngularVelocity({0, 0, 0});
+        for (int i = 0; i < 4; ++i) car.wheel(i)->angularVelocity = 0;
         car.object->transform().SetPosition({x, car.position().y, z});
         Run(0.1f);
     }
