@@ -194,6 +194,10 @@ public:
     int LeftAnchor = 0, LeftAnchorFreeDrive = 0;       // saved left anchor of the analog dial
     engine::Ref<engine::SceneObject> ShitModesButton, FreeDriveWayponts, OhterLevelsButtonFailMenu,
         NextLevelButtonFailMenu, carPriceEnterWindow;
+    // Layout for a screen with rounded corners: widgets moved in from the edges.
+    std::vector<engine::Ref<engine::SceneObject>> ObjectsToMoveForIphoneX;
+    engine::Ref<engine::SceneObject> editIconeExteriorMenu, editIconeWheelExteriorMenu, RecordButton;
+    engine::Vec3 recordButtonScale{1, 1, 1};
     // The analog dial's left anchor back where the scene put it / moved aside for a clutch.
     void HideClutch();
     void ShowClutch();

@@ -106,6 +106,11 @@ void MenuLevelParent::HudFields(engine::FieldVisitor& f) {
     f("OhterLevelsButtonFailMenu", OhterLevelsButtonFailMenu);
     f("NextLevelButtonFailMenu", NextLevelButtonFailMenu);
     f("carPriceEnterWindow", carPriceEnterWindow);
+    f("ObjectsToMoveForIphoneX", ObjectsToMoveForIphoneX);
+    f("editIconeExteriorMenu", editIconeExteriorMenu);
+    f("editIconeWheelExteriorMenu", editIconeWheelExteriorMenu);
+    f("RecordButton", RecordButton);
+    f("recordButtonScale", recordButtonScale);
 }
 
 void MenuLevelParent::HudAwake() {
@@ -119,6 +124,25 @@ void MenuLevelParent::HudAwake() {
         V::AndroidPlayer = true;
     }
     V::RoundEdgeIphone = device.isEditor;
+    auto widgetOf = [](const engine::Ref<engine::SceneObject>& obj) {
+        return obj ? obj->GetComponent<ui::Widget>() : nullptr;
+    };
+    if (V::RoundEdgeIphone && engine::SceneManager::activeSceneBuildIndex() == 1) {
+        for (auto& obj : ObjectsToMoveForIphoneX)
+            if (auto* w = widgetOf(obj)) {
+                w->leftAnchor.absolute += 60;
+                w->rightAnchor.absolute += 60;
+            }
+        for (auto* w : {widgetOf(editIconeExteriorMenu), widgetOf(editIconeWheelExteriorMenu)})
+            if (w) w->leftAnchor.absolute = 160;
+    }
+    if (RecordButton) {
+        recordButtonScale = RecordButton->transform().localScale();
+        if (auto* w = widgetOf(RecordButton); w && V::RoundEdgeIphone) {
+            w->leftAnchor.absolute = 155;
+            w->rightAnchor.absolute = 312;
+        }
+    }
     if (FreeDriveWayponts) FreeDriveWayponts->SetActive(true);
     // The analog dial's left anchor as the scene placed it, kept for HideClutch.
     if (auto* dial = DashAnalog ? DashAnalog->GetComponent<ui::Widget>() : nullptr) {

@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include "TestEngine.h"
+#include "engine/core/DeviceProfile.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/TextMesh.h"
+#include "engine/scene/Scenes.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Root.h"
@@ -106,6 +108,41 @@ TEST(Hud, CreationSetsUpFailButtonsWindowsAndTheDialAnchor) {
         hud->HideClutch();
         EXPECT_FLOAT_EQ(dialWidget->leftAnchor.absolute, 120);
     }
+}
+
+// On a screen with rounded corners (the engine's editor) the main menu moves the listed
+// widgets in from the edges and the record button to its place.
+TEST(Hud, RoundedCornersMoveTheListedWidgetsInTheMainMenu) {
+    testsupport::TestEngine eng{kFrame};
+    eng->device().isEditor = true;
+    ASSERT_TRUE(eng->scenes().LoadSceneNow(1));
+    auto* root = engine::CreateObject("UI Root");
+    root->SetActive(false);
+    root->AddComponent<ui::Root>();
+    auto* hud = root->AddComponent<MenuLevelParent>();
+    auto widget = [&](const char* name) {
+        auto* o = engine::CreateObject(name);
+        o->transform().SetParent(&root->transform(), false);
+        auto* w = o->AddComponent<ui::Sprite>();
+        w->leftAnchor.absolute = 10;
+        w->rightAnchor.absolute = -10;
+        return w;
+    };
+    auto* moved = widget("moved");
+    auto* edit = widget("edit icon");
+    auto* record = widget("record");
+    record->transform().SetLocalScale({2, 2, 1});
+    hud->ObjectsToMoveForIphoneX = {&moved->gameObject()};
+    hud->editIconeExteriorMenu = &edit->gameObject();
+    hud->RecordButton = &record->gameObject();
+    root->SetActive(true);
+    EXPECT_TRUE(V::RoundEdgeIphone);
+    EXPECT_FLOAT_EQ(moved->leftAnchor.absolute, 70);
+    EXPECT_FLOAT_EQ(moved->rightAnchor.absolute, 50);
+    EXPECT_FLOAT_EQ(edit->leftAnchor.absolute, 160);
+    EXPECT_FLOAT_EQ(record->leftAnchor.absolute, 155);
+    EXPECT_FLOAT_EQ(record->rightAnchor.absolute, 312);
+    EXPECT_FLOAT_EQ(hud->recordButtonScale.x, 2);
 }
 
 class HudDrive : public ::testing::Test {
