@@ -26,6 +26,7 @@ void MenuControl::Fields(engine::FieldVisitor& f) {
     f("mainController", mainController);
     ScreenFields(f);
     TuningFields(f);
+    PersonFields(f);
 }
 
 void MenuControl::Start() {

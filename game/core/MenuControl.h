@@ -9,7 +9,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Vec.h"
+#include "game/person/CharacterChoice.h"
 
 class MainController;
 class setText;
@@ -67,6 +69,21 @@ public:
 
     // Every scene load while the menu runs (its own included) applies the quality level again.
     void OnLevelFinishedLoading(engine::Scene& scene, engine::LoadSceneMode mode);
+
+    // ---- The driver choice screen (MenuControl_Persons.cpp).
+    engine::Ref<ui::Label> buyPersonLabel;
+    engine::Ref<engine::Transform> InitialPointPersons, InitialPointPersonsGarage, tempTargetFollowPoint;
+    std::vector<engine::Ref<engine::SceneObject>> personsForSelect;
+    CharacterChoice personChoice;
+    void PersonFields(engine::FieldVisitor& f);
+    void Update() override;
+    void LoadPersons();
+    void ChangeSelectedPerson(engine::SceneObject* person);
+    static bool PersonAvailable(int i);
+    void SetAnimation(engine::SceneObject* person, const std::string& animName);
+    void ClosePersonsAndChanePerson();
+    void ClosePersons();
+    void closePerson2();
 
     // ---- Screens, free-drive start and name entry (MenuControl_Screens.cpp).
     engine::Ref<ui::Input> inputName, inputNameSettingMenu;
@@ -195,6 +212,9 @@ public:
     void ResetColorPicker();
 
 private:
+    void MoveLightsTo(const engine::Vec3& person);
+    void MarkPerson(engine::SceneObject& person);
+    void ReloadCarForPersons();
     void StartFreeDrive(bool online);
     int sceneLoadedHandler_ = 0;
     float cloudSaveWaitStarted_ = -1;

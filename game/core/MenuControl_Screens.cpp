@@ -241,7 +241,10 @@ void MenuControl::ShowLoading() { OpenMenu(kLoading); }
 void MenuControl::ShowIsMultiMenu() { OpenMenu(kMultiplayer); }
 void MenuControl::ShowEnterName() { OpenMenu(kNameEntry); }
 void MenuControl::OpenRewardedDayWindow() { OpenMenu(kDailyReward); }
-void MenuControl::ShowSelectDriver() { OpenMenu(kDriverSelection); }
+void MenuControl::ShowSelectDriver() {
+    OpenMenu(kDriverSelection);
+    LoadPersons();
+}
 void MenuControl::ShowFreeDriveMenu() { OpenMenu(kFreeDrive); }
 void MenuControl::ShowMultiFreeMenu() { OpenMenu(kOnlineFreeDrive); }
 void MenuControl::OpenMultiFreeMenu() { OpenMenu(kOnlineFreeDrive); }

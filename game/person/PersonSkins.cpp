@@ -83,6 +83,7 @@ json PersonSkins::Document(int skin) {
                           {{"type", "Animator"}, {"fields", Animator()}},
                           {{"type", "PersonIk"}, {"fields", {{"IKPositionWeight", 0}}}},
                           {{"type", "DriverActionController"}},
+                          {{"type", "HeadLookAt"}},
                           {{"type", "NewMoveController"}},
                           {{"type", "NewMove"}}})},
             {"skinColor", json::array({c.r, c.g, c.b})},
