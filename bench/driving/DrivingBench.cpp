@@ -2,7 +2,11 @@
 // wheels and tyres, body dynamics, drivetrain, drag, arcade aid, and the physics
 // world's step for the bodies) against Bullet's own ray-cast vehicle carrying the
 // same chassis, on the same 100,352-triangle ground, in the same run.
-// The counter us_per_car_step is the step's time divided by the number of cars.
+// The counter per_car_step is the step's time divided by the number of cars; at
+// the end the run prints, for each number of cars, the model's cost as a share of
+// the peer's (from the medians when the run repeats: --benchmark_repetitions=3;
+// --benchmark_enable_random_interleaving=true spreads a loaded machine's noise
+// over both).
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -10,9 +14,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "ReferenceCar.h"
 #include "engine/core/Engine.h"
@@ -232,7 +241,54 @@ void BM_BulletRaycastVehicle(benchmark::State& state) {
     });
 }
 
+// The console report, and the cost per car-step of each benchmark and number of
+// cars kept for the comparison at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // Coloured on a terminal only, as the library's own console report.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const auto cars = r.counters.find("cars"), cost = r.counters.find("per_car_step");
+            if (r.error_occurred || cars == r.counters.end() || cost == r.counters.end()) continue;
+            // A repeated run is taken by its median; a single one by itself.
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Aggregate && !median) continue;
+            Entry& e = costs_[{r.run_name.function_name, int(cars->second.value)}];
+            if (median || !e.median) e = {double(cost->second.value), median};
+        }
+    }
+    void PrintRatios() const {
+        std::printf("\nvehicle model / Bullet ray-cast vehicle, per car-step:\n");
+        for (const auto& [key, ours] : costs_) {
+            if (key.first != "BM_VehicleModel") continue;
+            const auto peer = costs_.find({"BM_BulletRaycastVehicle", key.second});
+            if (peer == costs_.end() || peer->second.seconds <= 0) continue;
+            std::printf("  %5d cars: %.2f (%.2f us / %.2f us)\n", key.second, ours.seconds / peer->second.seconds,
+                        ours.seconds * 1e6, peer->second.seconds * 1e6);
+        }
+    }
+
+private:
+    struct Entry {
+        double seconds = 0;
+        bool median = false;
+    };
+    std::map<std::pair<std::string, int>, Entry> costs_;
+};
+
 } // namespace
 
 BENCHMARK(BM_VehicleModel)->Arg(1)->Arg(13)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BulletRaycastVehicle)->Arg(1)->Arg(13)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -137,12 +137,15 @@ void Engine::RunFor(float seconds) {
 
 template <class F> void Engine::ForEachLive(bool Component::*skips, uint8_t entryBit, F&& f) {
     // Cheapest first: the entry's own bits, then the handle, and only then the component
-    // (never one whose handle says it is gone) and its object.
+    // (never one whose handle says it is gone) and its object. The handle needs reading
+    // only once some object has been freed since the list was last rid of dead
+    // entries (a hook may free one mid-pass); until then every entry is alive, and one
+    // memory read per component and pass is saved.
     const size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
         auto& e = live_[i];
         if (e.skips & entryBit) continue;
-        if (!e.handle->object) continue;
+        if (Object::freedCount() != freedAtCompaction_ && !e.handle->object) continue;
         Component* c = e.component;
         if (c->*skips) {
             e.skips |= entryBit;
@@ -584,7 +587,8 @@ void Engine::EndOfFrame() {
         }
         DestroyObjectsNow(std::move(objects));
     }
-    if (liveDirty_) {
+    if (liveDirty_ || Object::freedCount() != freedAtCompaction_) {
+        freedAtCompaction_ = Object::freedCount();
         std::erase_if(live_, [](const LiveEntry& e) { return !e.handle->object; });
         std::erase_if(pendingStart_, [](const LiveEntry& e) { return !e.handle->object; });
         liveDirty_ = false;

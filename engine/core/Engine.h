@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -166,6 +167,8 @@ private:
     std::vector<LiveEntry> live_;        // started components, by (order, seq)
     std::vector<LiveEntry> pendingStart_;
     bool liveDirty_ = false;
+    // Object::freedCount() when live_ was last rid of dead entries (see ForEachLive).
+    uint64_t freedAtCompaction_ = Object::freedCount();
     uint64_t nextSeq_ = 1;
     uint64_t nextTearDown_ = 1;
 

@@ -27,6 +27,9 @@ public:
     const std::shared_ptr<ObjectHandle>& handle() const { return handle_; }
     // True from the call of Destroy until the object is gone at the end of the frame.
     bool isDestroying() const { return destroying_; }
+    // How many objects have been freed in this process so far: while it has not
+    // changed, every object seen alive before is still alive.
+    static uint64_t freedCount();
 
 protected:
     std::string name_;

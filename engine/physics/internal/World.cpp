@@ -78,7 +78,7 @@ void InstallCallbacks() {
 } // namespace
 
 const CollisionMesh* ColliderNode::mesh() const {
-    auto* mc = dynamic_cast<const MeshCollider*>(collider);
+    const MeshCollider* mc = meshCollider;
     if (!mc) return nullptr;
     if (!mc->sharedMesh().vertices.empty()) return &mc->sharedMesh();
     return &sourcedMesh;
@@ -247,6 +247,7 @@ ColliderNode* World::EnsureNode(Collider& c) {
     auto n = std::make_unique<ColliderNode>();
     n->world = this;
     n->collider = &c;
+    n->meshCollider = dynamic_cast<const MeshCollider*>(&c);
     n->handle = c.handle();
     n->id = c.instanceId();
     n->seq = nextSeq_++;

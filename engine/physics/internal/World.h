@@ -36,6 +36,7 @@
 
 namespace engine {
 class Collider;
+class MeshCollider;
 class Rigidbody;
 class Joint;
 class Component;
@@ -119,6 +120,9 @@ struct ColliderNode {
     bool warned = false;
 
     const CollisionMesh* mesh() const;
+    // The collider as a mesh collider, or null: found once, when the node is made
+    // (a hit on a mesh asks for its mesh every time).
+    const MeshCollider* meshCollider = nullptr;
 };
 
 struct BodyNode {
