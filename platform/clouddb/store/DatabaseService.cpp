@@ -7,9 +7,9 @@
 
 namespace platform::clouddb {
 
-DatabaseService::DatabaseService(std::shared_ptr<DocumentStore> store, std::shared_ptr<auth::AuthService> sessions,
+DatabaseService::DatabaseService(std::shared_ptr<UserStores> stores, std::shared_ptr<auth::AuthService> sessions,
                                  DatabaseLimits limits)
-    : store_(std::move(store)), sessions_(std::move(sessions)), limits_(limits) {}
+    : stores_(std::move(stores)), sessions_(std::move(sessions)), limits_(limits) {}
 
 Result<std::shared_ptr<DatabaseService>> DatabaseService::Open(const std::string& dataFolder,
                                                                std::shared_ptr<auth::AuthService> sessions,
@@ -17,12 +17,12 @@ Result<std::shared_ptr<DatabaseService>> DatabaseService::Open(const std::string
     if (!sessions) return Error{ErrorCode::Internal, "no account service"};
     std::error_code ec;
     std::filesystem::create_directories(dataFolder, ec);
-    auto store = DocumentStore::Open(dataFolder + "/clouddb.sqlite");
-    if (!store) return store.error();
-    std::shared_ptr<DocumentStore> shared = std::move(store.value());
+    auto stores = UserStores::Open(dataFolder);
+    if (!stores) return stores.error();
+    std::shared_ptr<UserStores> shared = std::move(stores.value());
     // A deleted account takes its node with it.
-    sessions->OnUserDeleted([weak = std::weak_ptr<DocumentStore>(shared)](const std::string& uid) {
-        if (auto s = weak.lock()) s->Remove({"users", uid});
+    sessions->OnUserDeleted([weak = std::weak_ptr<UserStores>(shared)](const std::string& uid) {
+        if (auto s = weak.lock()) s->For({"users", uid}).Remove({"users", uid});
     });
     return std::shared_ptr<DatabaseService>(new DatabaseService(std::move(shared), std::move(sessions), limits));
 }
@@ -40,7 +40,7 @@ Result<std::vector<std::string>> DatabaseService::Authorise(std::string_view tok
 Result<std::optional<JsonNode>> DatabaseService::Read(std::string_view token, std::string_view path) {
     auto segments = Authorise(token, path);
     if (!segments) return segments.error();
-    return store_->Read(segments.value());
+    return stores_->For(segments.value()).Read(segments.value());
 }
 
 Result<void> DatabaseService::Write(std::string_view token, std::string_view path, std::string_view json) {
@@ -52,13 +52,13 @@ Result<void> DatabaseService::Write(std::string_view token, std::string_view pat
     const auto& keys = segments.value();
     DocumentStore::Quota quota{{keys.begin(), keys.begin() + std::min<std::ptrdiff_t>(2, std::ptrdiff_t(keys.size()))},
                                limits_.maxUserBytes};
-    return store_->Write(keys, value.value(), quota);
+    return stores_->For(keys).Write(keys, value.value(), quota);
 }
 
 Result<void> DatabaseService::Remove(std::string_view token, std::string_view path) {
     auto segments = Authorise(token, path);
     if (!segments) return segments.error();
-    return store_->Remove(segments.value());
+    return stores_->For(segments.value()).Remove(segments.value());
 }
 
 } // namespace platform::clouddb

@@ -307,6 +307,21 @@ Result<void> DocumentStore::Write(const std::vector<std::string>& segments, cons
     }
 }
 
+Result<std::vector<std::string>> DocumentStore::ChildKeys(const std::vector<std::string>& segments) {
+    const std::string path = JoinPath(segments);
+    try {
+        std::lock_guard lock(readMutex_);
+        auto& q = reader_->Prepare("SELECT path FROM nodes WHERE parent = ? ORDER BY ord");
+        q.Bind(1, path);
+        std::vector<std::string> keys;
+        while (q.Step()) keys.push_back(q.Text(0).substr(path.empty() ? 0 : path.size() + 1));
+        q.Reset();
+        return keys;
+    } catch (const SqlError& e) {
+        return StoreFailed(e);
+    }
+}
+
 Result<void> DocumentStore::Remove(const std::vector<std::string>& segments) {
     std::string path = JoinPath(segments);
     try {

@@ -41,6 +41,9 @@ public:
     // Removes the node and its children; an array that loses an element becomes an
     // object, so that the remaining keys keep their meaning.
     Result<void> Remove(const std::vector<std::string>& path);
+    // The keys of the node's stored children, in order (none for a packed array or
+    // a scalar).
+    Result<std::vector<std::string>> ChildKeys(const std::vector<std::string>& path);
 
 private:
     DocumentStore(std::unique_ptr<sql::SqlDatabase> db, std::unique_ptr<sql::SqlDatabase> reader);

@@ -7,6 +7,7 @@
 
 #include "platform/auth/service/Outbox.h"
 #include "platform/auth/sql/SqlDatabase.h"
+#include "platform/clouddb/store/UserStores.h"
 #include "platform/rooms/RoomTicket.h"
 #include "support/CloudRig.h"
 
@@ -141,7 +142,8 @@ TEST_P(AuthClientTest, DeletionEndsEverySessionOfTheUserAndRemovesItsData) {
     ASSERT_TRUE(deleted.IsCompleted()) << deleted.GetError().ToString();
     EXPECT_FALSE(b->Auth().CurrentUser());
     EXPECT_FALSE(CanWrite(*a)) << "the other device's session outlived the deletion";
-    platform::sql::SqlDatabase store(rig.ServiceFolder() + "/clouddb.sqlite");
+    const std::size_t shard = platform::clouddb::UserStores::ShardOf(created.Value().uid);
+    platform::sql::SqlDatabase store(platform::clouddb::UserStores::FileOf(rig.ServiceFolder(), shard));
     auto& rows = store.Prepare("SELECT COUNT(*) FROM nodes WHERE path = ?1 OR substr(path, 1, length(?1) + 1) = ?1 || '/'");
     rows.Bind(1, "users/" + created.Value().uid);
     ASSERT_TRUE(rows.Step());
