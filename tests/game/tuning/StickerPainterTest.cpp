@@ -194,3 +194,34 @@ TEST(StickerPainter, EditorIconsFadeInStepsAndStopInsideTheirLimits) {
     eng->RunFor(1);
     EXPECT_NEAR(material->color().a, 0.48f, 1e-4f) << "6 x 0.08, the last step at or below 0.5";
 }
+
+TEST(StickerPainter, TheSideProbeBehindTheTouchedPointTurnsTheScaleFrame) {
+    struct Case {
+        const char* probe;
+        Vec3 euler;  // with the sticker turned 30 degrees
+        int side;
+    } cases[] = {
+        {"L", {0, 0, 30}, 0},   {"R", {0, 180, 30}, 1}, {"T", {90, -30, 0}, 2},
+        {"F", {0, 90, 30}, 3},  {"Rr", {180, 90, 30}, 3}, {"X", {0, 0, 0}, 7},
+    };
+    for (const Case& c : cases) {
+        Garage g;
+        g.Tap(kCentre);
+        ASSERT_TRUE(g.painter->LastBrush);
+        g.painter->LastBrush->transform().SetLocalEulerAngles({0, 0, 30});
+        g.painter->sideIndex = 7;
+        // One probe 2 m out from the left panel, where the touched point's normal points.
+        engine::SceneObject* probe = painter::Box(c.probe, {-3, 0, 0}, {0.2f, 6, 6}, TexturePainter::kSideProbeLayer);
+        probe->GetComponent<engine::BoxCollider>()->SetTrigger(true);
+        g.eng->Step(1);
+        g.painter->action = 1;
+        g.input().TouchBegin(0, kCentre);
+        g.eng->Step(1);
+        const engine::Quat want = engine::QuatFromEuler(c.euler);
+        const engine::Quat got = g.painter->ScaleQuad->transform().rotation();
+        EXPECT_NEAR(std::abs(glm::dot(want, got)), 1, 1e-4f) << c.probe;
+        EXPECT_EQ(g.painter->sideIndex, c.side) << c.probe;
+        g.input().TouchEnd(0);
+        g.eng->Step(1);
+    }
+}

@@ -12,6 +12,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/core/MainController.h"
 #include "game/tuning/StickerItem.h"
+#include "game/tuning/bodyItem.h"
 #include "game/tuning/TexturePainter.h"
 
 using engine::Prefs;
@@ -289,4 +290,34 @@ TEST(StickerScreen, CopyingSavesTheStickerFirstAndMakesNoCopyWhenTheSaveIsRefuse
     EXPECT_NEAR(copy.localEulerAngles().z, 20, 1e-3f);
     s.eng->Step(1);
     EXPECT_EQ(s.canvas.canvas->parentVinyls->childCount(), 2);
+}
+
+TEST(StickerScreen, RowButtonsCycleAndSkipAnEmptyBodyRow) {
+    struct Case {
+        bool bodyKits;
+        ExteriorRow from;
+        ExteriorRow next, prev;
+    } cases[] = {
+        {true, ExteriorRow::Wheels, ExteriorRow::Vinyls, ExteriorRow::Body},
+        {true, ExteriorRow::Vinyls, ExteriorRow::Body, ExteriorRow::Wheels},
+        {true, ExteriorRow::Body, ExteriorRow::Wheels, ExteriorRow::Vinyls},
+        {false, ExteriorRow::Vinyls, ExteriorRow::Wheels, ExteriorRow::Wheels},
+        {false, ExteriorRow::Wheels, ExteriorRow::Vinyls, ExteriorRow::Vinyls},
+    };
+    Screen s;
+    s.ext->CurrentModeLabel = engine::CreateObject("row title")->AddComponent<ui::Label>();
+    auto* entry = engine::CreateObject("entry")->AddComponent<bodyItem>();
+    const char* titles[] = {"Wheels:", "Vinyls:", "Body:"};
+    for (const Case& c : cases) {
+        s.ext->MenuBodyItems.clear();
+        if (c.bodyKits) s.ext->MenuBodyItems.push_back(entry);
+        s.ext->currentRowSelected = int(c.from);
+        s.ext->WheelOrVinylChange();
+        EXPECT_EQ(s.ext->currentRowSelected, int(c.next));
+        EXPECT_EQ(s.ext->CurrentModeLabel->text(), titles[int(c.next)]);
+        if (c.bodyKits) s.ext->MenuBodyItems.assign(1, entry);  // the revert rebuilds the list from the car
+        s.ext->currentRowSelected = int(c.from);
+        s.ext->WheelOrVinylChangePrev();
+        EXPECT_EQ(s.ext->currentRowSelected, int(c.prev));
+    }
 }
