@@ -511,7 +511,16 @@ def scene_document(index, levels):
         objects.append(cargo_controller(index == 3))
     if "race" in kind or "follow" in kind:
         paths = race_paths() if "race" in kind else [follow_path()]
-        objects.append(obj("Targets", components=[{"type": "TargetControll", "fields": {"targets1V3": paths}}]))
+        targets = [{"type": "TargetControll", "fields": {"targets1V3": paths}}]
+        if "follow" in kind:
+            # The followed red car is the scene's level traffic.
+            targets.append({"type": "TrafficCarControl", "fields": {"TrafficNumber": 0, "targetSpeed": 20}})
+        objects.append(obj("Targets", components=targets))
+    ids = {lv["id"] for lv in levels}
+    if SPLINE_LEVEL in ids:
+        objects.append(spline_traffic())
+    if ids & MAIN_LOOP_LEVELS:
+        objects += main_loop_traffic()
     if "race" in kind:
         objects.append(race_objects())
     if "follow" in kind:
@@ -529,6 +538,38 @@ def scene_document(index, levels):
                            components=[{"type": "Rigidbody", "fields": {"mass": 1200, "isKinematic": True}}] +
                            box([1.8, 1.4, 4.2])))
     return {"objects": objects}
+
+
+# Level traffic. The spline-car level drives kinematic cars on four waypoint loops
+# round the yard; the main-loop levels publish a main loop (row 3 of the lanes) whose
+# points 890..1039, the stretch their route cars take, go once round a loop round
+# the yard; the rest of the row repeats that loop, so every point follows the last.
+SPLINE_LEVEL = 40
+MAIN_LOOP_LEVELS = {85, 86}
+MAIN_LOOP_LENGTH = 1040
+MAIN_LOOP_FIRST = 890
+MAIN_LOOP_POINTS = 150
+
+
+def circle(radius, count, y=0.0):
+    return [[round(radius * math.sin(2 * math.pi * k / count), 3), y,
+             round(radius * math.cos(2 * math.pi * k / count), 3)] for k in range(count)]
+
+
+def spline_traffic():
+    paths = [obj(f"Path {p}", components=[{"type": "PathManager", "fields": {"waypoints": circle(95 + 12 * p, 48)}}])
+             for p in range(4)]
+    return obj("Traffic", children=paths, components=[
+        {"type": "TargetControll", "fields": {"pathWaypoints": [f"Traffic/Path {p}" for p in range(4)]}},
+        {"type": "TrafficCarControl", "fields": {"TrafficNumber": 0, "targetSpeed": 20}}])
+
+
+def main_loop_traffic():
+    loop = circle(110, MAIN_LOOP_POINTS)
+    row = [loop[(k - MAIN_LOOP_FIRST) % MAIN_LOOP_POINTS] for k in range(MAIN_LOOP_LENGTH)]
+    return [obj("Lanes", components=[{"type": "Sort2", "fields": {"row4TrafficArrayV": row}}]),
+            obj("Traffic", components=[{"type": "TargetControll"},
+                                       {"type": "TrafficCarControl", "fields": {"TrafficNumber": 0, "targetSpeed": 15}}])]
 
 
 def follow_path():

@@ -106,6 +106,8 @@ public:
     // Mounts body `i` (clamped to 1..10) and moves and scales the four wheels by the body table.
     static void SetBodyAndWheelCar(engine::SceneObject& car, int i, bool WaypointCar);
     static void SetWheelScaleTrafficCar(engine::SceneObject& car, float s);
+    // A spline traffic car ("trafficWaypoint" with its "Trigger2") with body i at pos.
+    static engine::SceneObject* LoadTrafficCarForWaypointMove(int i, const engine::Vec3& pos);
     // Replaces the mounted body; unused assets are unloaded once every 21 removals.
     static void RemoveOldBodyAndSet(engine::SceneObject& car, int i, bool WaypointCar);
     static inline int countToUnload = 0;

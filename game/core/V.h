@@ -17,6 +17,7 @@ class AudioSource;
 class Material;
 class Texture2D;
 class PostProcessingProfile;
+class PathManager;
 } // namespace engine
 namespace ui {
 class Texture;
@@ -272,6 +273,8 @@ struct V {
     static inline std::vector<Obj> PersonAudience;
     static inline std::vector<Obj> FreeSpaceSensors;
     static inline std::vector<Obj> TrafficCarsLevels;
+    // One waypoint path per lane row for spline traffic; nothing publishes them.
+    static inline std::vector<engine::Ref<engine::PathManager>> pathManagers;
     static inline Obj Birds;
     static inline Obj EmotionTransform;
 

@@ -200,7 +200,6 @@ public:
     void StartFollowing();
     void PrepareFollowCar();
     // The car number of the red car of the follow-the-car level.
-    static constexpr int kFollowCarNumber = 13;
     // The race lead label text: green "+12m" ahead or level, red "-3m" behind.
     static std::string RaceLeadText(float lead, const std::string& green, const std::string& red);
 

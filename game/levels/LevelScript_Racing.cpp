@@ -21,6 +21,7 @@
 #include "game/levels/MouseCarController.h"
 #include "game/levels/SceneLookup.h"
 #include "game/levels/TargetControll.h"
+#include "game/world/TrafficCarControl.h"
 #include "game/world/TreeControll.h"
 
 using engine::Log;
@@ -55,8 +56,7 @@ void LevelScript::PrepareRace() {
     V::RacingGameMode = true;
     RewardByTime = false;
     CancelInvoke("StartChangingPos");
-    for (auto& traffic : V::TrafficCarsLevels)
-        if (traffic) engine::Destroy(traffic.get());
+    if (V::trafficCarControl) V::trafficCarControl->DestroyAllTrafficCar();
 }
 
 void LevelScript::racingLevelSet() {
@@ -148,21 +148,9 @@ void LevelScript::StartFollowing() {
 }
 
 void LevelScript::PrepareFollowCar() {
+    // The red car the player follows is the scene's level traffic (made again after a
+    // restart in place, which destroys it).
     if (V::CarToFollow) return;
-    // The red car the player follows, driven along path 0 from its start marker.
-    if (auto* start = engine::SceneManager::GetActiveScene().Find("Red Car Start"))
-        V::CarToFollowPos = start->transform().position();
-    const std::vector<engine::Vec3> none;
-    auto* red = PlayerDatas::LoadRacingCarLevel(kFollowCarNumber, V::CarToFollowPos,
-                                                targetControll ? targetControll->Path(0) : none, 4);
-    V::RacingCarLevel = nullptr;
-    if (!red) return;
-    V::CarToFollow = red;
-    if (auto* datas = red->GetComponent<CarDatas>(); datas && datas->CarMat) datas->CarMat->SetColor({1, 0, 0, 1});
-    if (auto* driver = red->GetComponent<MouseCarController>()) {
-        driver->isRacingCar = false;
-        driver->CurrentWay = 0;
-        driver->sign = 1;
-        driver->TargetSpeed = 8;
-    }
+    if (V::trafficCarControl) V::trafficCarControl->CreatTrafficCarsForNotParking();
+    else engine::Log::Error("LevelScript: the follow level has no traffic controller for its red car");
 }

@@ -160,6 +160,15 @@ void FreeDriveTraffic::CheckBarChange() {
 
 void FreeDriveTraffic::CreatHornAudio() { CreateSharedHorn(gameObject().scene(), "Traffic horn"); }
 
+bool FreeDriveTraffic::PlaySharedHorn(engine::Transform& car) {
+    if (!V::trafficAudioHorn) return false;
+    engine::SceneObject& horn = *V::trafficAudioHorn;
+    horn.transform().SetParent(&car, false);
+    horn.transform().SetLocalPosition({0, 0, 0});
+    if (auto* source = horn.GetComponent<engine::AudioSource>(); source && !source->isPlaying()) source->Play();
+    return true;
+}
+
 void FreeDriveTraffic::CreateSharedHorn(engine::Scene* scene, const std::string& name) {
     if (V::trafficAudioHorn || !V::mainController || !V::mainController->horn) return;
     engine::SceneObject* horn = engine::Engine::Current().CreateObject(name, scene);

@@ -13,6 +13,7 @@
 namespace engine {
 class Scene;
 class SceneObject;
+class Transform;
 } // namespace engine
 namespace ui {
 class Slider;
@@ -41,6 +42,9 @@ public:
     // The one horn object all traffic cars share, made once per scene when the scene's
     // main controller has a horn clip.
     static void CreateSharedHorn(engine::Scene* scene, const std::string& name);
+    // Moves the shared horn onto `car` and plays it (unless it is playing); false
+    // when there is no shared horn.
+    static bool PlaySharedHorn(engine::Transform& car);
     // Whether one of the spawner's cars stands within 6 m of `point`.
     bool SpotTaken(const engine::Vec3& point) const;
     // The stored count as the slider shows it.

@@ -1,8 +1,9 @@
 #pragma once
 // The level traffic spawner of level scenes and the main menu: it places the fixed
 // traffic layout of the current level on the routes of the scene's TargetControll,
-// physics cars driven by the AI driver at `targetSpeed` - 2 m/s. Places whose route
-// or point the scene lacks are left out (logged).
+// physics cars driven by the AI driver at `targetSpeed` - 2 m/s, or spline cars on
+// the routes' waypoint paths. Places whose route or point the scene lacks are left
+// out (logged).
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -43,7 +44,13 @@ public:
     engine::SceneObject* CreateTrafficCar(int i, int initPosIndex);
     engine::SceneObject* CreateTrafficCar(int i, int initPosIndex, int sign);
     engine::SceneObject* CreateTrafficCar(int i, int initPosIndex, const std::vector<engine::Vec3>& targets, int sign);
+    // A spline car on waypoint path `i` of the routes, looping from waypoint `initPosIndex`.
+    engine::SceneObject* CreateTrafficCarWaypoints(int i, int initPosIndex);
     void DestroyAllTrafficCar();
-    // Places every physics car of `layout`; the number placed.
+    // The followed car of the follow level ("car32", red, on route 0 from point 3,
+    // held by StopCar until the level starts); nothing when it exists already.
+    engine::SceneObject* CreatTrafficCarsForNotParking();
+    static constexpr int kFollowedCarNumber = 32;
+    // Places every car of `layout` (spline cars for a spline layout); the number placed.
     int PlaceLayout(const Layout& layout);
 };

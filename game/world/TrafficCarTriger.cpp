@@ -1,6 +1,7 @@
 #include "game/world/TrafficCarTriger.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
@@ -13,12 +14,17 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Scene.h"
 #include "game/cars/CarDatas.h"
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
 #include "game/driving/Drivetrain.h"
 #include "game/levels/MouseCarController.h"
 #include "game/levels/TargetControll.h"
+#include "game/world/FreeDriveTraffic.h"
+#include "game/levels/LevelScript.h"
+#include "game/world/TollTriger.h"
+#include "game/world/TrafficCarControl.h"
 #include "game/world/TraffiCarDataBody.h"
 #include "game/world/TriggerScriptTrafficCar.h"
 
@@ -58,6 +64,9 @@ void TrafficCarTriger::Awake() {
     rb = GetComponent<engine::Rigidbody>();
     carDatas = GetComponent<CarDatas>();
     dr = GetComponent<Drivetrain>();
+    // The routes of the level's roads: those of the scene's traffic spawner, else the level's.
+    if (V::trafficCarControl && V::trafficCarControl->targetControll) targetControll = V::trafficCarControl->targetControll;
+    else if (V::levelScript) targetControll = V::levelScript->targetControll;
 }
 
 void TrafficCarTriger::StartCheckingDistance() {
@@ -192,6 +201,104 @@ void TrafficCarTriger::OnEndReached2(int row, int indexPos, int sign) {
     if (rb) rb->SetAngularVelocity({0, 0, 0});
 }
 
+void TrafficCarTriger::OnEndReached(int indexPos) {
+    if (!mcc || mcc->targets.size() < 2) return;
+    const auto& route = mcc->targets;
+    const engine::Vec3 lift{0, 1.3f, 0};
+    transform().SetPosition(RoadPoint(route, indexPos, indexPos + 1) + lift);
+    transform().LookAt(RoadPoint(route, indexPos + 1, indexPos + 2) + lift);
+    mcc->current_tar_index = std::clamp(indexPos + 1, 0, int(route.size()) - 1);
+    mcc->StopCar = false;
+    if (auto* front = triggerScriptTrafficCar.get()) {
+        if (front->mcc) front->mcc->StopCar = false;
+        front->Clear();
+    }
+    if (dr) dr->gear = 2;
+    const int scene = gameObject().scene() ? gameObject().scene()->buildIndex() : -1;
+    int body = Rng().Range(1, 9);
+    if (scene == 3 && (body == 1 || body == 2)) body = 5;
+    if (rb && scene != 6 && scene != 7 && scene != 14) rb->SetVelocity({0, 0, 0});
+    if (!V::isFreeDriveMode) PlayerDatas::RemoveOldBodyAndSet(gameObject(), body, false);
+    if (rb) rb->SetAngularVelocity({0, 0, 0});
+}
+
+namespace {
+
+// One row of the junction table: the junction, which cars it concerns, and its ways
+// on by draw ({-1, -1} stays on the route).
+struct JunctionRow {
+    const char* name;
+    bool (*applies)(int w, int p);
+    std::vector<TrafficCarTriger::Way> ways;
+};
+
+const std::vector<JunctionRow>& JunctionTable() {
+    using W = TrafficCarTriger::Way;
+    constexpr W stay{-1, -1};
+    static const std::vector<JunctionRow> rows = {
+        {"cross1", [](int w, int p) { return (w == 0 && p <= 10) || (w == 1 && p >= 131 && p <= 139); },
+         {W{0, 151}, W{2, 1}, stay}},
+        {"cross1", [](int w, int) { return w == 2; }, {W{0, 7}, W{1, 136}, W{2, 1}}},
+        {"cross2", [](int w, int p) { return w == 0 && p <= 21; }, {W{1, 24}, W{0, 271}, stay}},
+        {"cross2", [](int w, int p) { return w == 0 && p >= 263; }, {W{1, 119}, W{0, 16}, stay}},
+        {"cross2", [](int w, int) { return w == 1; }, {W{1, 121}, W{0, 14}, stay}},
+        {"cross3", [](int w, int p) { return w == 0 && p <= 24; }, {W{0, 225}, stay}},
+        {"cross3", [](int w, int) { return w == 1; }, {W{0, 35}, stay}},
+        {"cross4", [](int w, int p) { return w == 0 && p > 280; }, {W{0, 183}, W{0, 79}}},
+        {"cross4", [](int w, int) { return w == 0; }, {W{1, 1}, stay}},
+        {"cross5", [](int w, int) { return w == 0; }, {W{0, 87}, stay}},
+        {"cross5", [](int w, int) { return w == 2; }, {W{0, 170}, stay}},
+        {"cross6", [](int w, int) { return w == 0 || w == 1; }, {W{3, 1}, stay}},
+        {"cross6", [](int w, int) { return w == 4; }, {W{1, 70}, W{0, 253}}},
+    };
+    return rows;
+}
+
+const JunctionRow* FindJunction(const std::string& name, int w, int p) {
+    // The first row of the junction whose condition holds, as the table reads top down.
+    for (const JunctionRow& row : JunctionTable())
+        if (name == row.name && row.applies(w, p)) return &row;
+    return nullptr;
+}
+
+} // namespace
+
+int TrafficCarTriger::JunctionDraws(const std::string& name, int w, int p) {
+    const JunctionRow* row = FindJunction(name, w, p);
+    return row ? int(row->ways.size()) : 0;
+}
+
+TrafficCarTriger::Way TrafficCarTriger::JunctionWay(const std::string& name, int w, int p, int r) {
+    const JunctionRow* row = FindJunction(name, w, p);
+    if (!row || r < 0 || r >= int(row->ways.size())) return {-1, -1};
+    return row->ways[size_t(r)];
+}
+
+void TrafficCarTriger::OnTriggerEnter(engine::Collider& other) {
+    const engine::SceneObject& o = other.gameObject();
+    if (V::isFreeDriveMode) {
+        if (o.name() == "Tall")
+            if (auto* gate = o.GetComponent<TollTriger>()) gate->Open(gameObject());
+        return;
+    }
+    if (o.CompareTag("TrafficRestrict")) {
+        OnEndReached(2);
+    } else if (o.CompareTag("cross") && !JustENtered) {
+        JustENtered = true;
+        Invoke("ResetJustEntered", 2.f, [this] { ResetJustEntered(); });
+        if (!mcc) return;
+        if (dr && dr->velo > 20) mcc->WillTurn = true;
+        const int draws = JunctionDraws(o.name(), mcc->CurrentWay, mcc->current_tar_index);
+        if (draws == 0) return;
+        const Way way = JunctionWay(o.name(), mcc->CurrentWay, mcc->current_tar_index, Rng().Range(0, draws - 1));
+        if (way.route >= 0) ChangeTarget(way.route, way.point);
+    } else if (o.name() == "toBridge1") {
+        ChangeTarget(0, 1);
+    } else if (o.name() == "toBridge2") {
+        ChangeTarget(4, 1);
+    }
+}
+
 void TrafficCarTriger::ChangeRow(int row) {
     if (!mcc || row < 0 || row >= int(V::rowTrafficArrays.size())) return;
     mcc->row = row;
@@ -224,11 +331,7 @@ void TrafficCarTriger::ResetJustEntered() {
 }
 
 void TrafficCarTriger::PlayHorn() {
-    if (!V::trafficAudioHorn || HornPlayed) return;
-    engine::SceneObject& horn = *V::trafficAudioHorn;
-    horn.transform().SetParent(&transform(), false);
-    horn.transform().SetLocalPosition({0, 0, 0});
-    if (auto* source = horn.GetComponent<engine::AudioSource>(); source && !source->isPlaying()) source->Play();
+    if (HornPlayed || !FreeDriveTraffic::PlaySharedHorn(transform())) return;
     HornPlayed = true;
     Invoke("ResetHornPlayed", 10.f, [this] { ResetHornPlayed(); });
 }

@@ -4,6 +4,8 @@
 // random lane a little ahead of the player with a new speed and colour (a new body
 // outside free drive). It also switches the car off and on with the city, follows
 // the level's route changes and honks the shared horn at most once per 10 s.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vec.h"
@@ -39,6 +41,9 @@ public:
     void Fields(engine::FieldVisitor& f) override;
     void Awake() override;
     void OnCollisionEnter(const engine::Collision& c) override;
+    // Toll gates in free drive; in levels the road's recycling triggers, junctions
+    // ("cross1".."cross6", each with its table of ways on) and the bridge ramps.
+    void OnTriggerEnter(engine::Collider& other) override;
 
     void StartCheckingDistance();
     void CheckDistacneWithCar();
@@ -57,6 +62,17 @@ public:
     // False when the spot is taken or outside the lane (the next check tries again).
     bool SetCarNewRow(int row, int index);
     void OnEndReached2(int row, int indexPos, int sign);
+    // Level recycling: back to point indexPos of the car's route, in first gear.
+    void OnEndReached(int indexPos);
+    // The way on from junction `name` for a car on route w at point p, with the
+    // draw r: {route, point}, or {-1, -1} to stay. (The table of the level roads.)
+    struct Way {
+        int route, point;
+        bool operator==(const Way&) const = default;
+    };
+    static Way JunctionWay(const std::string& name, int w, int p, int r);
+    // How many ways junction `name` draws from for a car on route w at point p (0: none).
+    static int JunctionDraws(const std::string& name, int w, int p);
     void ChangeRow(int row);
     void ChangeTarget(int target, int CurrentCarIndex);
     void DisabelCar();

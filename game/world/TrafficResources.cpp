@@ -48,6 +48,10 @@ TrafficResources::TrafficResources() {
     auto& store = engine::Engine::Current().resources();
     store.RegisterFamily("traffic", [this](const std::string& p) { return p == "traffic" ? CarDocument() : json(); });
     store.RegisterFamily("Trigger", [this](const std::string& p) { return p == "Trigger" ? TriggerDocument() : json(); });
+    store.RegisterFamily("trafficWaypoint",
+                         [this](const std::string& p) { return p == "trafficWaypoint" ? SplineCarDocument() : json(); });
+    store.RegisterFamily("Trigger2",
+                         [this](const std::string& p) { return p == "Trigger2" ? SplineTriggerDocument() : json(); });
     store.RegisterFamily("LQTraffic/body", [this](const std::string& p) { return BodyDocument(p); });
 }
 
@@ -85,6 +89,41 @@ json TrafficResources::TriggerDocument() const {
             {"components",
              {{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {1, 1, 1}}}}},
               {{"type", "TriggerScriptTrafficCar"}}}}};
+}
+
+json TrafficResources::SplineCarDocument() const {
+    CarResources::Ensure();  // the tyre material
+    json wheels = json::array(), wheelPaths = json::array();
+    for (const char* name : {"FL", "FR", "RL", "RR"}) {
+        const json rim = {{"name", "rim"},
+                          {"scale", {0.25, 0.7, 0.7}},
+                          {"components",
+                           {{{"type", "MeshFilter"}, {"fields", {{"mesh", "Cube"}}}},
+                            {{"type", "MeshRenderer"}, {"fields", {{"materials", {"Car Tyre"}}}}}}}};
+        wheels.push_back({{"name", name},
+                          {"components",
+                           {{{"type", "RotateWheelWaypointTraffic"},
+                             {"fields", {{"sm", "trafficWaypoint"}, {"FrontWheel", name[0] == 'F'}}}}}},
+                          {"children", {rim}}});
+        wheelPaths.push_back(std::string("trafficWaypoint/Wheels/") + name);
+    }
+    return {{"name", "trafficWaypoint"},
+            {"tag", "TrafficCar"},
+            {"components",
+             {{{"type", "Rigidbody"}, {"fields", {{"mass", 1200}, {"isKinematic", true}}}},
+              {{"type", "SplineMove"}, {"fields", {{"speed", 0}, {"loopType", 1}}}},
+              {{"type", "TrafficWaypointControl"},
+               {"fields",
+                {{"wheels", wheelPaths}, {"wheelParent", "trafficWaypoint/Wheels"}, {"COG", "trafficWaypoint/COG"}}}}}},
+            {"children", {{{"name", "COG"}}, {{"name", "Wheels"}, {"children", wheels}}}}};
+}
+
+json TrafficResources::SplineTriggerDocument() const {
+    return {{"name", "Trigger2"},
+            {"layer", 2},
+            {"components",
+             {{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {1, 1, 1}}}}},
+              {{"type", "TriggerScriptTrafficCarWaypoint"}}}}};
 }
 
 json TrafficResources::BodyDocument(const std::string& path) const {

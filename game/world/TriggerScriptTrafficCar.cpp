@@ -87,13 +87,17 @@ void TriggerScriptTrafficCar::Update() {
     if (Prune() && inside_.empty()) Release();
 }
 
-bool TriggerScriptTrafficCar::Prune() {
-    const size_t before = inside_.size();
-    std::erase_if(inside_, [](const engine::Ref<engine::Collider>& r) {
+bool TriggerScriptTrafficCar::DropGone(std::vector<engine::Ref<engine::Collider>>& inside) {
+    const size_t before = inside.size();
+    std::erase_if(inside, [](const engine::Ref<engine::Collider>& r) {
         const engine::Collider* c = r.get();
         return !c || !c->enabled() || !c->gameObject().activeInHierarchy();
     });
-    if (inside_.size() == before) return false;
+    return inside.size() != before;
+}
+
+bool TriggerScriptTrafficCar::Prune() {
+    if (!DropGone(inside_)) return false;
     count = int(inside_.size());
     return true;
 }

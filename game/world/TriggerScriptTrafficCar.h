@@ -37,6 +37,8 @@ public:
     void Clear();
 
     static bool Relevant(const engine::Collider& c);
+    // Drops from `inside` the colliders destroyed or switched off; true when any went.
+    static bool DropGone(std::vector<engine::Ref<engine::Collider>>& inside);
 
 private:
     bool OwnCar(const engine::Collider& c) const;
