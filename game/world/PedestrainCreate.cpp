@@ -41,7 +41,9 @@ void PedestrainCreate::Start() {
         if (!group) continue;
         group->RemovePeople();
         group->Populate();
-        if (!V::car || !V::levelScript || !group->par) continue;
+        // Only a level's audience: free drive also carries a level controller (for its menus)
+        // and would turn its people toward a parking spot it does not have.
+        if (!V::isLevelScene || !V::car || !V::levelScript || !group->par) continue;
         for (engine::Transform* person : group->par->transform().children()) JoinAudience(person->gameObject());
     }
     if (standingPeopleConcert) standingPeopleConcert->Populate();

@@ -151,6 +151,7 @@ TEST(Pedestrians, StandingPeopleOfALevelBecomeItsAudience) {
     auto* level = Dormant<LevelScript>("level");
     level->parkingTriggerParentPos = {0, 0, 30};
     V::levelScript = level;
+    V::isLevelScene = true;
     auto* car = Dormant<CarDatas>("car");
     car->body = engine::CreateObject("body");
     V::car = &car->gameObject();
@@ -185,11 +186,18 @@ TEST(Pedestrians, StandingPeopleOfALevelBecomeItsAudience) {
     }
     EXPECT_EQ(path->par->transform().children().size(), size_t(path->count));
 
+    // Free drive carries a level controller too, but its standing people are no audience.
+    V::isLevelScene = false;
+    V::PersonAudience.clear();
+    maker->Start();
+    EXPECT_TRUE(V::PersonAudience.empty());
+
     // At the lowest quality setting no walkers come, and the old ones go.
     V::quality = -1;
     maker->Start();
     EXPECT_FALSE(path->par);
     V::quality = 0;
+    V::isLevelScene = false;
     V::car = nullptr;
     V::levelScript = nullptr;
     V::PersonAudience.clear();
