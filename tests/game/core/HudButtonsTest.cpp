@@ -9,20 +9,24 @@
 #include "GameFixture.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Material.h"
 #include "engine/render/PostProcessing.h"
 #include "engine/render/PostProcessingProfile.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/Shader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventDelegate.h"
 #include "engine/ui/Label.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/ProgressBar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UISystem.h"
 #include "game/driving/ThrottleSliderControll.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
 #include "game/cars/CarDatas.h"
+#include "game/core/CarCameras.h"
 #include "game/core/MainController.h"
 #include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
@@ -395,4 +399,57 @@ TEST(HudButtons, DashboardFollowsTheCarDrivenByTheSlider) {
     EXPECT_EQ(root.mileageLabel->text().size(), 6u) << root.mileageLabel->text();
     EXPECT_GT(root.dashFuel->value(), 0.4f);
     V::throttleSliderControll->onThrottleReleased();
+}
+
+// The world test toggles flip their object; focus, volume and consent take their widgets.
+TEST(HudButtons, TestTogglesFocusVolumeAndConsent) {
+    GameFixture game;
+    ASSERT_NE(game.Enter(testgame::kLevelScene), nullptr);
+    auto& root = Root();
+    struct Flip {
+        const char* method;
+        engine::Ref<engine::SceneObject> MenuLevelParent::*object;
+    } flips[] = {{"AllRoads", &MenuLevelParent::roadAll},     {"treeLowM", &MenuLevelParent::treeLow},
+                 {"PowerLine", &MenuLevelParent::powerLine},  {"treeHigh", &MenuLevelParent::treeDetailed},
+                 {"terrain", &MenuLevelParent::ter},          {"OilFactory", &MenuLevelParent::oilFactory},
+                 {"propss", &MenuLevelParent::props},         {"ENABLEDISABELHALO", &MenuLevelParent::haloParent},
+                 {"ENABLEDISABLight", &MenuLevelParent::lightParent}};
+    for (const Flip& f : flips) {
+        root.*f.object = engine::CreateObject(f.method);
+        Press(f.method);
+        EXPECT_FALSE((root.*f.object)->activeSelf()) << f.method;
+        Press(f.method);
+        EXPECT_TRUE((root.*f.object)->activeSelf()) << f.method;
+    }
+    Press("GasStationEnable");  // acts on nothing
+
+    root.treeLowShader = "Legacy Shaders/Diffuse";
+    root.treeHighShader = "Legacy Shaders/Bumped Specular";
+    root.treeMat = std::make_shared<engine::Material>(engine::Shader::Find(root.treeLowShader), "Trees");
+    Press("ChangeTreeShader");
+    EXPECT_EQ(root.treeMat->shaderName(), root.treeHighShader);
+    Press("ChangeTreeShader");
+    EXPECT_EQ(root.treeMat->shaderName(), root.treeLowShader);
+
+    ASSERT_TRUE(V::carCameras && V::car);
+    root.focusToCar = engine::CreateObject("Focus")->AddComponent<ui::Toggle>();
+    root.focusToCar->Set(true, false);
+    Press("onFocusCarPressed");
+    EXPECT_EQ(V::carCameras->target.get(), &V::car->transform());
+    root.focusToCar->Set(false, false);
+    Press("onFocusCarPressed");
+    EXPECT_FALSE(V::carCameras->target);
+
+    root.volumeSlider = engine::CreateObject("Volume")->AddComponent<ui::ProgressBar>();
+    root.volumeSlider->Set(0.25f, false);
+    Press("onVolumeChanged");
+    EXPECT_FLOAT_EQ(V::volume, 0.25f);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("volume", -1), 0.25f);
+
+    root.adConsent = engine::CreateObject("Consent")->AddComponent<ui::Toggle>();
+    for (bool on : {true, false}) {
+        root.adConsent->Set(on, false);
+        Press("ChangeAdConset");
+        EXPECT_EQ(Prefs::GetInt("Consent", -1), on ? 1 : 0);
+    }
 }
