@@ -103,13 +103,16 @@ void BM_FullRooms(benchmark::State& state) {
     for (auto& s : swarms) s->stop();
     server.stop();
 }
-// Rooms, and the server tick (0: every datagram forwarded at once).
+// Rooms, and the server tick (0: every datagram forwarded at once; 30: half the
+// datagrams of the default 60 for up to twice its added latency).
 BENCHMARK(BM_FullRooms)
     ->ArgNames({"rooms", "tick_hz"})
     ->Args({1, 60})
     ->Args({50, 0})
     ->Args({50, 60})
     ->Args({100, 60})
+    ->Args({50, 30})
+    ->Args({100, 30})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
