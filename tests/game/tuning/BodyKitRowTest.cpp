@@ -109,6 +109,10 @@ TEST(BodyKitRow, PreviewBuyAndRevertOnlyKeepWhatWasBought) {
     EXPECT_EQ(Prefs::GetInt("type1_12", -2), 2);
     EXPECT_EQ(Prefs::GetInt("type1_has_2_12", 0), 1);
     EXPECT_EQ(r.ext->lastBodyType, -1);
+    // A second press of apply has no preview to buy.
+    r.ext->ApplyBodyKit();
+    EXPECT_FLOAT_EQ(V::money, 15000);
+    EXPECT_FALSE(Prefs::HasKey("type-1_12"));
     r.ext->RevertBodyKit();
     r.eng->RunFor(1);
     EXPECT_EQ(Row::Name(r.kits->InstalledFrontBumper), "fbumper2");
