@@ -1,6 +1,7 @@
 // Cost of one hard hit on a car body of 30,000 vertices (a 200 x 150 grid over the
-// car's front half), with its collider mesh of the same size dented too.
-// Target: under 2 ms per hit.
+// car's front half): /0 the body meshes alone; /1 with its collider mesh of the same
+// size dented too (the collider's tree refitted at once); /2 the same followed by the
+// frame and physics step that meet the dented collider. Target: under 2 ms per hit.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -52,7 +53,7 @@ void BM_HardHitOn30kVertexBody(benchmark::State& state) {
     auto* collider = shell->AddComponent<engine::MeshCollider>();
     collider->SetMesh(grid, triangles);
     damage->meshFilters = {filter};
-    if (state.range(0)) damage->meshCollider = collider;
+    if (state.range(0) > 0) damage->meshCollider = collider;
     damage->isON = true;
     damage->maxDeform = 0.4f;
     car->SetActive(true);
@@ -65,8 +66,11 @@ void BM_HardHitOn30kVertexBody(benchmark::State& state) {
         p.normal = {0, 0, -1};
         hit.contacts.push_back(p);
     }
-    for (auto _ : state) damage->OnCollisionEnter(hit);
+    for (auto _ : state) {
+        damage->OnCollisionEnter(hit);
+        if (state.range(0) == 2) eng.Step(1);
+    }
 }
-BENCHMARK(BM_HardHitOn30kVertexBody)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HardHitOn30kVertexBody)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -131,6 +131,10 @@ void Collider::GeometryChanged() {
     if (node_) node_->world->ColliderChanged(*this);
 }
 
+void Collider::VerticesChanged() {
+    if (node_) node_->world->ColliderVerticesChanged(*this);
+}
+
 bool Collider::CheckFinite(const Vec3& v, const char* what) const {
     if (physics_internal::Finite(v)) return true;
     Log::Error(typeName(), " on \"", gameObject().Path(), "\": non-finite ", what, " refused");

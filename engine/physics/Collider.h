@@ -63,6 +63,9 @@ public:
 protected:
     // Derived types call this after a change of their shape.
     void GeometryChanged();
+    // ... or after their mesh's vertices moved with its triangles as they were: a
+    // triangle mesh then keeps its tree and refits it (much cheaper than a rebuild).
+    void VerticesChanged();
     // False, with a log line naming the collider and `what`, for a non-finite value.
     bool CheckFinite(const Vec3& v, const char* what) const;
     bool CheckFinite(float v, const char* what) const { return CheckFinite(Vec3(v), what); }

@@ -21,8 +21,10 @@ bool MeshCollider::SetMesh(CollisionMesh mesh) {
         Log::Error("MeshCollider on \"", gameObject().Path(), "\": new mesh refused (", problem, "); the old one stays");
         return false;
     }
+    const bool sameTriangles = mesh.vertices.size() == mesh_.vertices.size() && mesh.triangles == mesh_.triangles;
     mesh_ = std::move(mesh);
-    GeometryChanged();
+    if (sameTriangles) VerticesChanged();
+    else GeometryChanged();
     return true;
 }
 
@@ -39,6 +41,22 @@ bool MeshCollider::SetMesh(const std::vector<Vec3>& vertices, const std::vector<
     m.triangles.reserve(triangles.size());
     for (uint32_t i : triangles) m.triangles.push_back(i > uint32_t(INT32_MAX) ? -1 : int(i));
     return SetMesh(std::move(m));
+}
+
+bool MeshCollider::SetVertices(std::vector<Vec3> vertices) {
+    if (vertices.size() != mesh_.vertices.size()) {
+        Log::Error("MeshCollider on \"", gameObject().Path(), "\": ", vertices.size(), " vertices for ",
+                   mesh_.vertices.size(), " refused; the old ones stay");
+        return false;
+    }
+    for (const Vec3& v : vertices)
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            Log::Error("MeshCollider on \"", gameObject().Path(), "\": a vertex is not finite; the old ones stay");
+            return false;
+        }
+    mesh_.vertices = std::move(vertices);
+    VerticesChanged();
+    return true;
 }
 
 void MeshCollider::SetMeshName(std::string name) {

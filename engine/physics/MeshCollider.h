@@ -22,6 +22,9 @@ public:
     bool SetMesh(CollisionMesh mesh);
     bool SetMesh(std::vector<Vec3> vertices, std::vector<int> triangles);
     bool SetMesh(const std::vector<Vec3>& vertices, const std::vector<uint32_t>& triangles);
+    // Moves the vertices, keeping the triangles (a deformed mesh): as many as before
+    // and finite, else refused with a log line. A triangle mesh refits its tree.
+    bool SetVertices(std::vector<Vec3> vertices);
 
     // Name of a mesh asset. When the collider has no vertices of its own, the
     // world's mesh source (PhysicsWorld::SetMeshSource) is asked for a mesh by this

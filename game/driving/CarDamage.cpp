@@ -133,9 +133,9 @@ void CarDamage::OnCollisionEnter(const engine::Collision& c) {
     }
     PlayerDatas::DisableEnalbeAll(false, HideWhenDamage);
     if (engine::MeshCollider* mc = meshCollider.get()) {
-        engine::CollisionMesh dented = mc->sharedMesh();
-        DeformMesh(dented.vertices, colliderVerts, c, cosine, mc->transform(), 1.f, engine::Quat{1, 0, 0, 0});
-        mc->SetMesh(std::move(dented));
+        std::vector<engine::Vec3> dented = mc->sharedMesh().vertices;
+        DeformMesh(dented, colliderVerts, c, cosine, mc->transform(), 1.f, engine::Quat{1, 0, 0, 0});
+        mc->SetVertices(std::move(dented));
         ResetCentreOfMass();
     }
 }
@@ -144,7 +144,12 @@ void CarDamage::DeformMesh(std::vector<engine::Vec3>& vertices, const std::vecto
                            const engine::Collision& c, float cosine, const engine::Transform& meshTransform,
                            float sign, const engine::Quat& rot) {
     const float R = deformRadius;
-    engine::Random& random = engine::Engine::Current().random();
+    noise_.state = uint64_t(uint32_t(engine::Engine::Current().random().Range(0, 0x7fffffff))) * 0x9E3779B97F4A7C15ull;
+    // The push along the hit, turned once. The jitter is a uniformly random
+    // direction, which the turn would leave uniformly random: it is not turned.
+    const engine::Vec3 push = sign * (rot * (vec * cosine));
+    const float noiseScale = sign * deformNoise;
+    const float invR = R > 0 ? 1.f / R : 0.f;
     for (const engine::ContactPoint& contact : c.contacts) {
         const engine::Vec3 p = meshTransform.InverseTransformPoint(contact.point);
         const float R2 = R * R, max2 = maxDeform * maxDeform;
@@ -154,7 +159,8 @@ void CarDamage::DeformMesh(std::vector<engine::Vec3>& vertices, const std::vecto
             const float d2 = glm::dot(to, to);
             if (d2 >= R2) continue;  // most vertices: no square root spent
             const float d = std::sqrt(d2);
-            v += sign * (rot * (vec * ((R - d) / R) * cosine + random.OnUnitSphere() * deformNoise));
+            v += push * ((R - d) * invR);
+            if (deformNoise != 0) v += noise_.OnUnitSphere() * noiseScale;
             if (maxDeform > 0 && k < original.size()) {
                 const engine::Vec3 offset = v - original[k];
                 const float length2 = glm::dot(offset, offset);
@@ -183,9 +189,7 @@ void CarDamage::Update() {
     }
     // The collider takes its rest shape at once.
     if (engine::MeshCollider* mc = meshCollider.get()) {
-        engine::CollisionMesh rest = mc->sharedMesh();
-        rest.vertices = colliderVerts;
-        mc->SetMesh(std::move(rest));
+        mc->SetVertices(colliderVerts);
         ResetCentreOfMass();
     }
     if (sleep) repair = false;
@@ -195,4 +199,24 @@ void CarDamage::Update() {
 void CarDamage::ResetCentreOfMass() {
     // A new collider moves the engine's centre of mass: the car's marker holds it.
     if (body && carDynamics && carDynamics->centerOfMass) body->SetCenterOfMass(carDynamics->centerOfMass->localPosition());
+}
+
+uint64_t CarDamage::NoiseStream::Next() {
+    // splitmix64
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+float CarDamage::NoiseStream::Signed() { return float(Next() >> 40) * (2.f / 16777215.f) - 1.f; }
+
+engine::Vec3 CarDamage::NoiseStream::OnUnitSphere() {
+    for (;;) {
+        const float u = Signed(), v = Signed();
+        const float s = u * u + v * v;
+        if (s >= 1.f) continue;
+        const float r = 2.f * std::sqrt(1.f - s);
+        return {u * r, v * r, 1.f - 2.f * s};
+    }
 }

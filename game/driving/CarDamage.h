@@ -4,6 +4,7 @@
 // its rest position; a repair lets them spring back. The car's layer and the first
 // wheel's layer tell body meshes from wheel meshes. It takes its meshes before its
 // first enabled frame, once the body model has loaded.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -75,5 +76,17 @@ private:
                     const engine::Collision& c, float cosine, const engine::Transform& meshTransform, float sign,
                     const engine::Quat& rot);
     void ResetCentreOfMass();
+    // The jitter's random unit directions: a fast stream of its own, seeded from the
+    // game's random service once per hit (thousands of moved vertices a hit make the
+    // service's generator the dominant cost), so a seeded game still dents the same.
+    struct NoiseStream {
+        uint64_t state = 0;
+        uint64_t Next();
+        // In [-1, 1].
+        float Signed();
+        // Uniform on the unit sphere (Marsaglia's two-number method, no trigonometry).
+        engine::Vec3 OnUnitSphere();
+    };
+    NoiseStream noise_;
     bool firstRunDone_ = false;
 };

@@ -209,6 +209,9 @@ public:
     void Unregister(Joint& j);
     // Shape or trigger flag of a collider changed.
     void ColliderChanged(Collider& c);
+    // Only the vertices of a collider's mesh moved: a built triangle mesh is refitted
+    // in place; anything else is rebuilt as after ColliderChanged.
+    void ColliderVerticesChanged(Collider& c);
     void MaterialChanged(Collider& c);
     // The body must be rebuilt (kinematic switch).
     void BodyChanged(Rigidbody& rb);
@@ -280,6 +283,7 @@ private:
     // building (WorldBuild.cpp)
     bool BuildShape(ColliderNode& n, bool hullForConcave);
     void DropShape(ColliderNode& n);
+    bool RefitMesh(ColliderNode& n);
     void BuildStatic(ColliderNode& n);
     void RemoveOwnObject(ColliderNode& n);
     void BuildBody(BodyNode& b);

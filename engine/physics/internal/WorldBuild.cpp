@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/internal/RefittableTriangleMesh.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/World.h"
@@ -181,7 +182,7 @@ bool World::BuildShape(ColliderNode& n, bool hullForConcave) {
             im.m_vertexType = PHY_FLOAT;
             n.meshArray = std::make_unique<btTriangleIndexVertexArray>();
             n.meshArray->addIndexedMesh(im, PHY_INTEGER);
-            n.shape = std::make_unique<btBvhTriangleMeshShape>(n.meshArray.get(), true, true);
+            n.shape = std::make_unique<RefittableTriangleMesh>(n.meshArray.get());
             n.concave = true;
         }
         break;

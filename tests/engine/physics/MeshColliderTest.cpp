@@ -1,6 +1,6 @@
 // Mesh colliders: convex hulls on dynamic bodies, static triangle meshes, a mesh
 // replaced at run time, refusal of meshes that cannot make a collider, and the
-// world's mesh source.
+// world's mesh source, and vertices moved in place.
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
 #include "engine/physics/MeshCollider.h"
@@ -131,4 +131,39 @@ TEST_F(PhysicsTest, AMeshColliderWithoutVerticesAsksTheMeshSource) {
     Steps(100);
     EXPECT_EQ(asked, "terrain01");
     EXPECT_NEAR(box->transform().position().y, 0.5f, 0.015f);
+}
+
+TEST_F(PhysicsTest, MovedVerticesOfATriangleMeshAreMetWhereTheyMovedTo) {
+    // A 40 m road of 8 x 8 cells (5 m apart): a bump of 0.3 m raised round one point,
+    // then its middle vertex lifted 5 m, beyond the bounds its tree was made for.
+    auto* mc = CreateObject("road")->AddComponent<MeshCollider>();
+    const CollisionMesh road = Grid(40, 8);
+    ASSERT_TRUE(mc->SetMesh(road));
+    Steps(1);
+    auto heightAt = [](float x, float z) {
+        RaycastHit hit;
+        return Physics::Raycast({x, 20, z}, {0, -1, 0}, hit, 40) ? hit.point.y : -100.f;
+    };
+    EXPECT_NEAR(heightAt(10.01f, 10.01f), 0, 1e-4f);
+    std::vector<Vec3> moved = road.vertices;
+    for (Vec3& v : moved)
+        if (glm::distance(v, Vec3(10, 0, 10)) < 6) v.y += 0.3f;
+    ASSERT_TRUE(mc->SetVertices(moved));
+    EXPECT_NEAR(heightAt(10.01f, 10.01f), 0.3f, 1e-4f);
+    EXPECT_NEAR(heightAt(-10.01f, -10.01f), 0, 1e-4f) << "the rest of the road stays";
+    // A ball dropped on the bump rests on it.
+    auto* ball = CreateObject("ball");
+    ball->transform().SetPosition({10.5f, 2, 10.5f});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    ball->AddComponent<Rigidbody>()->SetMass(1);
+    Steps(100);
+    EXPECT_NEAR(ball->transform().position().y, 0.3f + 0.25f, 0.02f);
+    moved[4 * 9 + 4].y = 5;  // the vertex at (0, 0)
+    ASSERT_TRUE(mc->SetMesh(moved, road.triangles));
+    EXPECT_GT(heightAt(0.01f, 0.01f), 4.9f);
+    // Another number of vertices, or a non-finite one, is refused and the road stays.
+    EXPECT_FALSE(mc->SetVertices(std::vector<Vec3>(road.vertices.begin(), road.vertices.end() - 1)));
+    moved[0].x = std::nanf("");
+    EXPECT_FALSE(mc->SetVertices(moved));
+    EXPECT_NEAR(heightAt(10.01f, 10.01f), 0.3f, 1e-4f);
 }
