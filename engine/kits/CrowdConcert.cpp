@@ -18,6 +18,8 @@ void CrowdConcert::Fields(FieldVisitor& f) {
     f("par", par);
 }
 
+void CrowdConcert::Clear() { crowd::DestroyNow(par); }
+
 void CrowdConcert::Populate() {
     crowd::DestroyNow(par);
     par = crowd::MakeParent(transform(), gameObject().name() + " people");

@@ -22,6 +22,8 @@ public:
     void Fields(FieldVisitor& f) override;
     // Makes the crowd again under a new parent (an earlier crowd is removed first).
     void Populate();
+    // Removes the crowd's people.
+    void Clear();
 };
 
 } // namespace engine

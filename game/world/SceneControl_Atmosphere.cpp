@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/kits/CrowdConcert.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
 #include "engine/render/Camera.h"
@@ -325,6 +326,15 @@ void SceneControl::LoadFun() {
     const size_t env = size_t(std::max(0, V::CurrentEnvironment));
     if (env < FanPos.size()) fans->transform().SetPosition(FanPos[env]);
     if (env < FanEuler.size()) fans->transform().SetEulerAngles(FanEuler[env]);
+    // The crowd kit stands the people in rows at the crowd's new place.
+    if (auto* crowd = fans->GetComponent<engine::CrowdConcert>()) {
+        if (fill) {
+            crowd->peopleCount = fansPeopleCount;
+            crowd->Populate();
+        } else {
+            crowd->Clear();
+        }
+    }
 }
 
 void SceneControl::EnableDisableFinishItems(int envirionmnet, int distance) {

@@ -403,7 +403,7 @@ def free_drive_world(w):
         finish.append(obj(dist, children=kids))
     finish += [obj("FlameLeft", active=False), obj("FlameRight", active=False), obj("HalfRound", active=False)]
     objects.append(obj("Finish", children=finish))
-    objects.append(obj("Fans", active=False))
+    objects.append(obj("Fans", active=False, components=[{"type": "CrowdConcert", "fields": {"perRow": 8, "spacing": 1.2}}]))
 
     # Field values of the world manager and the free-drive controller.
     atm = L["atmosphere"]

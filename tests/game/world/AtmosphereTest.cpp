@@ -4,6 +4,7 @@
 
 #include "WorldFixture.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/kits/CrowdConcert.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Skybox.h"
@@ -115,6 +116,34 @@ TEST(Atmosphere, TheFarViewCameraDrawsTheSky) {
     game.sc().SetScenePart(&night);
     game.Seconds(6);
     EXPECT_EQ(sky->material, game.sc().nightSkybox);
+}
+
+// At the hand-over the concert crowd stands at the environment's place: six rows on a
+// phone with more than 2500 MB, none on a small phone below high quality.
+TEST(Atmosphere, TheConcertCrowdIsFilledAtTheHandOverByTheDevice) {
+    struct Case {
+        int memoryMB;
+        bool filled;
+        size_t people;
+    } cases[] = {{4096, true, 6 * 8}, {2000, true, 3 * 8}, {1000, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.memoryMB);
+        FreeDrive game(1);
+        game.eng->device().systemMemoryMB = c.memoryMB;
+        V::quality = 1;
+        ASSERT_NE(game.Start(), nullptr);
+        game.eng->Step(120);
+        SceneControl& sc = *V::sceneControl;
+        ASSERT_TRUE(sc.fans);
+        auto* crowd = sc.fans->GetComponent<engine::CrowdConcert>();
+        ASSERT_NE(crowd, nullptr);
+        EXPECT_EQ(sc.fans->activeSelf(), c.filled);
+        const size_t people = crowd->par ? size_t(crowd->par->transform().childCount()) : 0;
+        EXPECT_EQ(people, c.people);
+        if (c.filled) {
+            EXPECT_LT(glm::length(sc.fans->transform().position() - sc.FanPos[1]), 0.01f);
+        }
+    }
 }
 
 TEST(Atmosphere, AmbientSourceFollowsTheLaneIndexFirstRuleFirst) {
