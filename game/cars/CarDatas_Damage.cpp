@@ -18,6 +18,8 @@
 #include "game/driving/CarTriggers.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/SoundController.h"
+#include "game/online/MultiPlayer.h"
+#include "game/online/MultiPlayerPosControl.h"
 
 namespace {
 
@@ -63,7 +65,8 @@ void CarDatas::DamageCar(bool isDamaged) {
     exhaust1.clear();
     if (drivetrain) drivetrain->powerMultiplier = drivetrain->addMultiplier + 1;
     if (WindowMat) WindowMat->SetMainTexture(nullptr);
-    if (isPlayerCar() && V::isMultiFree) NotBuiltYet("MultiPlayer::sendValueStr(36, \"0\")");
+    if (isPlayerCar() && V::isMultiFree && V::multiPlayer)
+        V::multiPlayer->sendValueStr(MessageCode::CarDamaged, MultiPlayerPosControl::ViewIdOf(gameObject()), "0");
     if (isPlayerCar() && driftModeOn && drivetrain) drivetrain->powerMultiplier = drivetrain->maxPower > 500 ? 1.5f : 2.f;
     if (auto* triggers = GetComponent<CarTriggers>()) triggers->DamageCount = 0;
     if (auto* damage = GetComponent<CarDamage>()) PlayerDatas::DisableEnalbeAll(true, damage->HideWhenDamage);

@@ -24,6 +24,12 @@ void MultiPlayerPosControl::SendValueStr(MessageCode code, const std::string& b,
         ReceiveTow(code, b, name);
         return;
     }
+    if (code == MessageCode::CarDamaged) {
+        // Another player's car damaged ("1") or repaired: its copy here shows the same.
+        if (b != std::to_string(viewID)) return;
+        if (auto* datas = GetComponent<CarDatas>()) datas->DamageCar(name == "1");
+        return;
+    }
     if (code != MessageCode::CarLights) return;
     if (b != std::to_string(viewID)) return;
     const auto state = CarLightsPayload::Decode(name);

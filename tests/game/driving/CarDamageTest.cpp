@@ -22,6 +22,8 @@
 #include "game/core/V.h"
 #include "game/driving/CarDamage.h"
 #include "game/driving/Drivetrain.h"
+#include "game/online/MultiPlayer.h"
+#include "game/online/MultiPlayerPosControl.h"
 
 namespace {
 
@@ -204,4 +206,40 @@ TEST(CarDamage, EngineDamageSmokesAndCutsPowerAndARepairUndoesIt) {
     d.DamageCar(true);
     EXPECT_FALSE(d.Damaged);
     EXPECT_FLOAT_EQ(drivetrain.powerMultiplier, 1.5f);
+}
+
+TEST(CarDamage, OnlineRepairTellsTheRoomAndTheCarsCopiesFollow) {
+    testsupport::TestEngine eng;
+    eng->scenes().LoadSceneFromJson({{"objects", nlohmann::json::array()}}, "free drive", 13,
+                                    engine::LoadSceneMode::Single);
+    V::isFreeDriveMode = V::isMultiFree = true;
+    V::isMainMenu = false;
+    CarResources::Ensure();
+    std::vector<MultiPlayer::ValueStr> sent;
+    engine::CreateObject("online")->AddComponent<MultiPlayer>()->transport = [&](const MultiPlayer::ValueStr& v) {
+        sent.push_back(v);
+    };
+    auto spawn = [&](int view, float x) {
+        engine::SceneObject* car = engine::Instantiate(*eng->resources().Load("car13"), {x, 1, 0}, {1, 0, 0, 0});
+        car->AddComponent<MultiPlayerPosControl>()->viewID = view;
+        return car;
+    };
+    engine::SceneObject* own = spawn(7, 0);
+    engine::SceneObject* copy = spawn(8, 10);
+    V::car = own;
+    eng->Step(1);
+    own->GetComponent<CarDatas>()->DamageCar(false);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].code, MessageCode::CarDamaged);
+    EXPECT_EQ(sent[0].b, "7");
+    EXPECT_EQ(sent[0].name, "0");
+    // The other player's car as this client sees it: damaged, then repaired, by its own id only.
+    auto& net = *copy->GetComponent<MultiPlayerPosControl>();
+    CarDatas& seen = *copy->GetComponent<CarDatas>();
+    net.SendValueStr(MessageCode::CarDamaged, "9", "1");
+    EXPECT_FALSE(seen.Damaged);
+    net.SendValueStr(MessageCode::CarDamaged, "8", "1");
+    EXPECT_TRUE(seen.Damaged);
+    net.SendValueStr(MessageCode::CarDamaged, "8", "0");
+    EXPECT_FALSE(seen.Damaged);
 }
