@@ -304,6 +304,14 @@ def ui_root():
         obj("Reward Video Button"),
         obj("Reverse Sign", active=False),
         dashboard(),
+        # Touch look in the middle band of the screen, and the field-of-view slider it sets up.
+        obj("Look", components=[{"type": "JoyStickControl", "fields": {
+            "fieldOfView": "UI Root/HUD/Field Of View", "FieldScrollBar": "UI Root/HUD/Field Of View/Slider",
+            "perspectiveZoomSpeed": 0.05}}]),
+        obj("Field Of View", active=False, children=[obj("Slider", components=[
+            {"type": "ui::Sprite", "fields": {"width": 400, "height": 40, "depth": 3}},
+            {"type": "ui::Slider", "fields": {"onChange": [
+                {"target": "UI Root/HUD/Look", "component": "JoyStickControl", "method": "onFieldOfViewChanged"}]}}])]),
     ]
     fields = {
         "panel": "UI Root", "LeftRight": "UI Root/HUD/Left Right",

@@ -220,6 +220,8 @@ public:
     void OnDestroy() override;
     // ---- Paint and materials (CarDatas_Paint.cpp).
     void CreateFirstMat();
+    // The car's own paint material made from a stock paint material (white, its texture and name).
+    static std::shared_ptr<engine::Material> PaintMaterialFrom(const engine::Material& stock);
     void LoadDecals();
     void SetWindowColor();
     void ApplyTruckWheels();

@@ -18,6 +18,7 @@
 #include "game/cars/CarDatas.h"
 #include "game/cars/CarResources.h"
 #include "game/core/MainController.h"
+#include "game/core/MapCamera.h"
 #include "game/core/V.h"
 #include "game/driving/Axles.h"
 #include "game/driving/DelayCamFrameRate.h"
@@ -173,7 +174,7 @@ void CarDatas::CreateMapIcon() {
     // Only other players' online cars keep a free icon, which the mini-map moves.
     if (!isTraffiCar) icon.transform().SetParent(nullptr, true);
     if (!V::isMultiFree) icon.transform().SetParent(&transform(), true);
-    if (Alive(V::mapCamera)) NotBuiltYet("MapCamera::zoomIcon");
+    if (V::mapCamera && V::mapCamera->cam) V::mapCamera->zoomIcon(V::mapCamera->cam->orthographicSize);
 }
 
 std::optional<engine::Color> CarDatas::OnlineIconColour() const {

@@ -20,20 +20,24 @@ const engine::Color kBlack{0, 0, 0, 1};
 
 void CarDatas::CreateFirstMat() {
     if (!StockMaterial) return;
+    CarMat = PaintMaterialFrom(*StockMaterial);  // white until the paint is applied
+}
+
+std::shared_ptr<engine::Material> CarDatas::PaintMaterialFrom(const engine::Material& stock) {
     // A copy of the scene's shared paint material when there is one, else a new
     // material with the stock material's shader.
     auto m = V::MainCarMat ? std::make_shared<engine::Material>(*V::MainCarMat)
-                           : std::make_shared<engine::Material>(StockMaterial->shader());
+                           : std::make_shared<engine::Material>(stock.shader());
     // The stored reflection applies only where the shader is the stock one.
-    if (m->shader() == StockMaterial->shader())
+    if (m->shader() == stock.shader())
         m->SetColor("_ReflectColor", PlayerDatas::GetColor(CarPrefs::Key(CarPrefs::CarColorReflective, V::carId),
-                                                           StockMaterial->GetColor("_ReflectColor")));
+                                                           stock.GetColor("_ReflectColor")));
     m->SetColor("_Tint", kWhite);
     m->SetColor(kWhite);
     m->SetFloat("_Shininess", 1);
-    m->SetMainTexture(StockMaterial->mainTexture());
-    m->SetName(StockMaterial->name());
-    CarMat = m;  // white until the paint is applied
+    m->SetMainTexture(stock.mainTexture());
+    m->SetName(stock.name());
+    return m;
 }
 
 void CarDatas::LoadDecals() {

@@ -38,6 +38,7 @@ class MenuControl;
 class LevelLoader;
 namespace engine {
 class ResourceRequest;
+class Decal;
 }
 namespace ui {
 class ProgressBar;
@@ -149,6 +150,7 @@ public:
     engine::Ref<ui::Label> labelCarChar, sellCarCarCount, buyButtonLabel;
     engine::Ref<engine::SceneObject> SellCarRewardShowButton, loadingSellCarSign, spriteSellCarProgressBar;
     engine::Ref<engine::SceneObject> SellCarModel;
+    engine::Ref<engine::Decal> sellCarShadow;  // the shop shadow, made on first use
     engine::Ref<engine::Transform> sellCarPos, sellCarPosGarage;
     engine::Ref<engine::SceneObject> GarageCarLight, MainCarSpotLight, SellCarsLight;
     std::shared_ptr<engine::ResourceRequest> rr, rr2;
@@ -159,6 +161,9 @@ public:
     void LaunchSellCar();
     void LoadSellCarModel();
     void CheckBodyLoad();
+    void disableEasyDecal();
+    // The display bodies whose old interior part stays hidden.
+    static bool HidesOldInterior(int carNumber);
     void HideShowWatchANdGEt();
     void SetTable(int i);
     // The table text for the catalogue figures last queried, under the given price text.

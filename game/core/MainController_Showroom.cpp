@@ -10,15 +10,24 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/kits/Decal.h"
 #include "engine/kits/NumberFormat.h"
+#include "engine/math/Random.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/ResourceStore.h"
 #include "engine/scene/ResourceRequest.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Widget.h"
 #include "game/cars/AllCarData.h"
 #include "game/cars/CarDatas.h"
+#include "game/cars/CarResources.h"
+#include "game/cars/SellCarValues.h"
+#include "game/cars/SellModelResources.h"
 #include "game/cars/SetCar.h"
 #include "game/core/CarCameras.h"
 #include "game/core/MainController.h"
@@ -86,6 +95,18 @@ void MainController::OpenSellCars() {
     if (carCountProgress) carCountProgress->SetValue(bar);
     SetLabel(sellCarCarCount, std::to_string(SellCarToShowId) + "/" + std::to_string(AllCarNumber));
     HideShowWatchANdGEt();
+    if (!sellCarShadow) {
+        CarResources::Ensure();
+        if (engine::SceneObject* templ = engine::Engine::Current().resources().Load("shadowDecal")) {
+            engine::SceneObject* shadow = engine::Instantiate(*templ);
+            sellCarShadow = shadow->GetComponent<engine::Decal>();
+            Invoke("disableEasyDecal", 1.f, [this] { disableEasyDecal(); });
+        }
+    }
+}
+
+void MainController::disableEasyDecal() {
+    if (sellCarShadow) sellCarShadow->SetEnabled(false);
 }
 
 void MainController::OnSellCarBarDragging() {
@@ -142,12 +163,15 @@ void MainController::HideShowWatchANdGEt() { SetActive(SellCarRewardShowButton, 
 
 void MainController::LoadSellCarModel() {
     if (SellCarModel) {
+        // The shop shadow outlives the model it lay under.
+        if (sellCarShadow) sellCarShadow->transform().SetParent(nullptr, true);
         engine::Destroy(SellCarModel.get());
         SellCarModel = nullptr;
         PlayerDatas::UnloadResource();
     }
     if (V::carCameras) V::carCameras->distance = idSellCarModel == V::TruckId ? 8.f : 6.f;
     const std::string number = std::to_string(idSellCarModel);
+    SellModelResources::Ensure();
     rr = engine::LoadResourceAsync("sell model/" + number);
     rr2 = engine::LoadResourceAsync("body/b" + number);
     CancelInvoke("CheckBodyLoad");
@@ -174,7 +198,45 @@ void MainController::CheckBodyLoad() {
     if (carCameras) carCameras->target = &model->transform();
     if (GarageCarLight) GarageCarLight->transform().SetPosition({at.x, 5.4f, at.z});
     if (MainCarSpotLight) MainCarSpotLight->transform().SetPosition({at.x + 1, 7.f, at.z});
-    if (rr2->asset()) engine::Instantiate(*rr2->asset(), &model->transform());
+    auto* values = model->GetComponent<SellCarValues>();
+    if (engine::SceneObject* bodyTemplate = rr2->asset()) {
+        engine::SceneObject* body = engine::Instantiate(*bodyTemplate, &model->transform());
+        if (values) {
+            body->transform().SetLocalPosition(values->pos);
+            body->transform().SetLocalEulerAngles(values->rot);
+            // The car stands with its front wheels turned a little.
+            const float steer = float(engine::Engine::Current().random().Range(-30, 29));
+            for (auto* wheel : {values->right.get(), values->left.get()})
+                if (wheel) {
+                    engine::Vec3 e = wheel->transform().localEulerAngles();
+                    e.y += steer;
+                    wheel->transform().SetLocalEulerAngles(e);
+                }
+        }
+        if (engine::Transform* diods = body->transform().Find("Diods"))
+            if (auto* r = diods->gameObject().GetComponent<engine::MeshRenderer>())
+                r->SetMaterial(std::make_shared<engine::Material>(engine::Shader::Find("Car/LightsEmmissive"), "Diods"));
+        if (HidesOldInterior(idSellCarModel))
+            if (engine::Transform* old = body->transform().Find("old interier")) old->gameObject().SetActive(false);
+    }
+    if (sellCarShadow) {
+        engine::Transform& shadow = sellCarShadow->transform();
+        shadow.SetParent(&model->transform(), false);
+        if (values && values->shadowSize) {
+            shadow.SetLocalScale(values->shadowSize->localScale());
+            shadow.SetLocalPosition(values->shadowSize->localPosition());
+        } else {
+            shadow.SetLocalScale({5.6f, 1, 2.6f});
+            shadow.SetLocalPosition({0, 0.5f, 0.1f});
+        }
+        shadow.SetLocalEulerAngles({0, -90, 0});
+    }
+}
+
+bool MainController::HidesOldInterior(int carNumber) {
+    for (int n : {104, 114, 118, 120, 124, 125, 127})
+        if (carNumber == n) return true;
+    return false;
 }
 
 void MainController::SetTable(int i) {

@@ -47,7 +47,7 @@ class LoadControl;
 class QuickCarSettings;
 class ThrottleSliderControll;
 class shifterControll;
-class GetFuel;
+class getFuel;
 class ParkTronicControll;
 class ParkTronicTrigger;
 class DriverActionController;
@@ -105,7 +105,7 @@ struct V {
     static inline engine::Ref<QuickCarSettings> quickCarSettings;
     static inline engine::Ref<ThrottleSliderControll> throttleSliderControll;
     static inline engine::Ref<shifterControll> shifterControl;
-    static inline engine::Ref<GetFuel> getFuel;
+    static inline engine::Ref<::getFuel> getFuel;
     static inline engine::Ref<ParkTronicControll> parkTronicControll;
     static inline engine::Ref<DriverActionController> driverActionController;
     static inline engine::Ref<CarOutInControl> carOutInControl;

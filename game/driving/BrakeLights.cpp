@@ -64,3 +64,13 @@ void BrakeLights::setCam() {
     if ((V::showCarMirror || V::quality > 0) && V::CurrentCamIndex == 0)
         if (carDatas) carDatas->ShowRearCamDisplay();
 }
+
+void BrakeLights::initilize() {
+    LightController* lamps = lightController ? lightController.get() : GetComponent<LightController>();
+    if (!lamps) return;
+    if (brakeLights) lamps->BrakeMat2 = brakeLights;
+    if (brakeLights2) lamps->rearLightsMats = {brakeLights2};
+    if (rear) lamps->reverseMat = rear;
+    if (turn) lamps->LeftIndicatorMat2 = lamps->RightIndicatorMat2 = turn;
+    lamps->ResetMaterialsColor();
+}

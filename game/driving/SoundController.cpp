@@ -1,6 +1,7 @@
 // The car's sound: creation of "Sound Parent" and the sources, and the per-step,
 // per-frame and contact work.
 #include "game/driving/SoundController.h"
+#include "game/driving/CarSoundRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,10 +127,7 @@ void SoundController::Awake() {
     exhaustBuble1.clear();
     exhaustsShotParticles.clear();
     burbleExhaustParticle.clear();
-    engine::SceneObject* parent = engine::CreateObject("Sound Parent");
-    parent->transform().SetParent(&transform(), false);
-    parent->transform().SetLocalPosition({0, 0, 0});
-    SoundParent = parent;
+    SoundParent = carsound::MakeSoundParent(*this);
     // The shared clip sets of the scene, where the car's resource brings none.
     if (skids.empty()) skids = V::skids;
     if (!asphaltSoundClip) asphaltSoundClip = V::asphaltSoundClip;
@@ -144,34 +142,13 @@ void SoundController::Awake() {
 
 engine::AudioSource* SoundController::CreateAudioSource(const Clip& clip, bool loop, bool playImmediately,
                                                         const engine::Vec3& position) {
-    engine::SceneObject* holder = engine::CreateObject("audio");
-    holder->transform().SetParent(&transform(), false);
-    holder->transform().SetLocalPosition(position);
-    auto* source = holder->AddComponent<engine::AudioSource>();
-    source->SetPlayOnAwake(false);
-    source->SetClip(clip);
-    source->SetLoop(loop);
-    if (loop) source->SetVolume(0);
-    if (clip) holder->SetName(clip->name());
-    if (playImmediately) source->Play();
-    source->SetSpatialBlend(1);
-    if (SoundParent) holder->transform().SetParent(&SoundParent->transform(), true);
-    return source;
+    return carsound::MakeSource(*this, SoundParent.get(), clip, loop, playImmediately, position);
 }
 
 void SoundController::Start() {
     // The car parts the sounds follow.
-    cardynamics = GetComponent<CarDynamics>();
-    carController = cardynamics && cardynamics->carController ? cardynamics->carController.get()
-                                                              : GetComponent<CarController>();
-    drivetrain = GetComponent<Drivetrain>();
-    physicMaterials = GetComponent<PhysicMaterials>();
-    axles = GetComponent<Axles>();
-    mppc = GetComponent<MultiPlayerPosControl>();
-    mb = GetComponent<MobileCarController>();
-    carDatas = GetComponent<CarDatas>();
+    carsound::TakeCarParts(*this);
     lightController = GetComponent<LightController>();
-    body = GetComponent<engine::Rigidbody>();
     if (V::mainController) TurboClip = V::mainController->turboClip;
     createTurboShoot();
     createExhaustBubles();
@@ -181,18 +158,10 @@ void SoundController::Start() {
     enginePos_ = enginePosition ? transform().InverseTransformPoint(enginePosition->position()) : engine::Vec3{0, 0, 0};
     const engine::Vec3 origin{0, 0, 0};
     // The sources of every layer.
-    auto engineLayer = [&](const Clip& clip, float& volumeField) -> engine::AudioSource* {
-        if (!clip) return nullptr;
-        engine::AudioSource* src = CreateAudioSource(clip, true, true, enginePos_);
-        volumeField = 1;
-        src->SetMinDistance(2);
-        // Dead entries of cars long gone are dropped as the list is walked.
-        std::erase_if(V::allEngineSource, [](const auto& ref) { return !ref; });
-        V::allEngineSource.push_back(src);
-        return src;
-    };
-    engineNoThrottleSource = engineLayer(engineNoThrottle, engineNoThrottleVolume);
-    engineThrottleSource = engineLayer(engineThrottle, engineThrottleVolume);
+    engineNoThrottleSource =
+        carsound::MakeEngineLayer(*this, SoundParent.get(), engineNoThrottle, enginePos_, engineNoThrottleVolume);
+    engineThrottleSource =
+        carsound::MakeEngineLayer(*this, SoundParent.get(), engineThrottle, enginePos_, engineThrottleVolume);
     if (exhaustOn) {
         engineExhaustSourceOn = CreateAudioSource(exhaustOn, true, true, enginePos_);
         exhaustVolumeOn = exhaustVolumeOff = 1;
@@ -344,11 +313,7 @@ void SoundController::CheckForThrottle() {
 }
 
 float SoundController::AverageWheelVelo() const {
-    if (!axles || axles->allWheels.empty()) return 0;
-    float sum = 0;
-    for (auto& w : axles->allWheels)
-        if (w) sum += w->wheelTireVelo;
-    return sum / float(axles->allWheels.size());
+    return axles ? carsound::AverageWheelVelo(axles->allWheels) : 0.f;
 }
 
 // ---- Each frame: the anti-lock pulse, brakes and starter.

@@ -18,6 +18,7 @@
 #include "game/driving/ExhaustSystem.h"
 #include "game/driving/MobileCarController.h"
 #include "game/driving/SoundController.h"
+#include "game/driving/CarSoundRules.h"
 #include "game/online/MultiPlayerPosControl.h"
 
 namespace {
@@ -43,30 +44,18 @@ constexpr int kMaxBurblesInARow = 3;
 void SoundController::PlayEngineSounds() {
     Drivetrain& dr = *drivetrain;
     const bool remote = IsRemoteCopy() && mppc;
-    float t = dr.throttle;
-    r = dr.rpm;
-    if (remote) {
-        r = mppc->LerpedRPM;
-        t = mppc->multiplayerThrottle ? mppc->LerpedRPM / kMaxSoundRpm : 0.f;
-    }
-    r = engine::mathf::Clamp(r, 0.f, kMaxSoundRpm);
+    float t = 0;
+    carsound::EngineInput(dr, remote ? mppc.get() : nullptr, r, t);
     const float n = dr.maxRPM > 0 ? r / dr.maxRPM : 0.f;
     const float k = engineSoundKoff;
     const float dt = engine::Time::deltaTime();
 
     // Engine and exhaust layers.
     offThrottleVolume_ = 0;
-    if (auto* off = engineNoThrottleSource.get()) {
-        KeepPlaying(*off);
-        offThrottleVolume_ = engine::mathf::Clamp01(n * (1 - t) * engineNoThrottleVolume) * k;
-        off->SetVolume(offThrottleVolume_);
-        off->SetPitch(n * engineNoThrottlePitchFactor + 0.5f);
-    }
+    if (auto* off = engineNoThrottleSource.get())
+        offThrottleVolume_ = carsound::OffThrottleLayer(*off, n, t, engineNoThrottleVolume, engineNoThrottlePitchFactor, k);
     auto onLayer = [&](engine::AudioSource& src, float w, float p) {
-        KeepPlaying(src);
-        src.SetVolume(engine::mathf::Clamp01(n * t * w + n * w * 0.2f) * k);
-        src.SetPitch(engine::mathf::SmoothDamp(src.pitch(), n * p + 0.5f, s, 0.1f, dt));
-        src.SetMinDistance(n + 2);
+        carsound::OnThrottleLayer(src, n, t, w, p, k, s, dt);
     };
     if (auto* on = engineExhaustSourceOn.get()) {
         if (auto* off = engineExhaustSourceOff.get()) {
@@ -191,48 +180,17 @@ void SoundController::StartAndStopFlames(bool all) {
 // ---- Contacts.
 
 float SoundController::SetScrapeNoiseVolume(const engine::Collision& collInfo, float factor) const {
-    const engine::Vec3 rv = collInfo.relativeVelocity;
-    const float speed = glm::length(rv);
-    if (collInfo.contactCount() == 0 || factor == 0 || speed == 0) return 0;
-    const float along = std::fabs(glm::dot(collInfo.GetContact(0).normal, rv / speed));
-    return engine::mathf::Clamp01(speed / factor * (1 - along) * scrapeNoiseVolume);
+    return carsound::ScrapeVolume(collInfo, factor, scrapeNoiseVolume);
 }
 
 void SoundController::OnCollisionEnter(const engine::Collision& c) {
-    if (c.contactCount() == 0 || !c.gameObject) return;
-    const engine::ContactPoint& first = c.GetContact(0);
-    if (first.thisCollider && first.thisCollider->gameObject().layer() == kWheelLayer) return;
-    const engine::SceneObject& other = *c.gameObject;
-    if (other.tag() == "DriverPerson" || other.tag() == "Road") return;
-    const engine::Vec3 rv = c.relativeVelocity;
-    const float speed = glm::length(rv);
-    const engine::Vec3 direction = speed > 0 ? rv / speed : engine::Vec3{0, 0, 0};
-    volumeFactor = engine::mathf::Clamp01(speed * 0.1f) *
-                   engine::mathf::Clamp01(std::fabs(glm::dot(direction, first.normal)) + 0.3f);
-    if (auto* hard = crashHiSpeedSource.get();
-        hard && volumeFactor > 0.9f && !hard->isPlaying() && other.layer() != kNoCrashLayer) {
-        if (V::isLevelScene && other.layer() == kLevelQuietLayer) return;
-        hard->SetVolume(engine::mathf::Clamp01(volumeFactor * crashHighVolume));
-        hard->Play();
-        hard->SetMinDistance(10);
-        hard->SetSpatialBlend(1);
-    }
-    if (auto* light = crashLowSpeedSource.get(); light && !light->isPlaying() && other.layer() != kNoCrashLayer) {
-        light->SetVolume(engine::mathf::Clamp01(volumeFactor * crashLowVolume));
-        light->Play();
-        light->SetMinDistance(5);
-        light->SetSpatialBlend(1);
-    }
-    if (auto* scrape = scrapeNoiseSource.get(); scrape && !scrape->isPlaying()) {
-        scrape->SetVolume(SetScrapeNoiseVolume(c, 1));
-        scrape->SetLoop(false);
-        scrape->Play();
-        scrape->SetSpatialBlend(1);
-    }
+    carsound::OnContact(c,
+                        {crashHiSpeedSource.get(), crashLowSpeedSource.get(), scrapeNoiseSource.get(), crashHighVolume,
+                         crashLowVolume, scrapeNoiseVolume},
+                        volumeFactor);
 }
 
 void SoundController::OnCollisionExit(const engine::Collision& c) {
-    if (rimScraping || !scrapeNoiseSource) return;
-    scrapeNoiseSource->SetVolume(0);
-    scrapeNoiseSource->SetLoop(false);
+    if (rimScraping) return;
+    carsound::OnContactEnd(scrapeNoiseSource.get());
 }

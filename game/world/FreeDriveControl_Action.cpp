@@ -8,9 +8,11 @@
 #include "engine/ui/EventDelegate.h"
 #include "engine/ui/Label.h"
 #include "game/core/MainController.h"
+#include "game/core/MapCamera.h"
 #include "game/core/MenuLevelParent.h"
 #include "game/core/PlayerDatas.h"
 #include "game/core/V.h"
+#include "game/driving/getFuel.h"
 #include "game/levels/LevelScript.h"
 #include "game/levels/SceneMenu.h"
 #include "game/world/CarLifter.h"
@@ -139,7 +141,7 @@ void FreeDriveControl::BuyFastFoodBuilding(int id) {
 void FreeDriveControl::ShowGetFuelMenu() {
     if (levelScript) levelScript->CleanScreen();
     ShowMenu(int(SceneMenu::GetFuel));
-    engine::Log::Info("get-fuel window opened (its offers are not in this game yet)");
+    if (V::getFuel) V::getFuel->OnOpenGetFuel();
 }
 
 void FreeDriveControl::ShowBigMap() {
@@ -148,10 +150,11 @@ void FreeDriveControl::ShowBigMap() {
     // The game and its sound go on behind the map.
     engine::Time::SetTimeScale(1);
     engine::AudioListener::SetVolume(V::volume);
-    engine::Log::Info("big map opened (the map camera is not in this game yet)");
+    if (V::mapCamera) V::mapCamera->ShowBigMap();
 }
 
 void FreeDriveControl::HideBigMap() {
+    if (V::mapCamera) V::mapCamera->HideBigMap();
     if (levelScript) levelScript->Resume();
 }
 

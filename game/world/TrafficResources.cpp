@@ -5,6 +5,7 @@
 
 #include "engine/scene/ResourceStore.h"
 #include "game/cars/CarResources.h"
+#include "game/driving/SoundTrafficCar.h"
 
 using nlohmann::json;
 
@@ -68,7 +69,8 @@ json TrafficResources::CarDocument() const {
     json components = json::array();
     for (json& c : doc["components"]) {
         const std::string type = c.value("type", "");
-        if (type == "SoundController" || type == "BodyKits") continue;
+        if (type == "BodyKits") continue;
+        if (type == "SoundController") c = SoundTrafficCar::FromCarSound(c);
         if (type == "MobileCarController") c = {{"type", "MouseCarController"}};
         if (type == "CarDatas") c["fields"]["isTraffiCar"] = true;
         if (type == "Drivetrain") c["fields"]["autoReverse"] = false;

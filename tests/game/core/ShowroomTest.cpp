@@ -6,6 +6,8 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ProgressBar.h"
+#include "engine/kits/Decal.h"
+#include "game/cars/SellCarValues.h"
 #include "game/core/MainController.h"
 #include "game/core/MenuControl.h"
 #include "game/core/V.h"
@@ -176,4 +178,55 @@ TEST(Showroom, RewardedCarIsTheOneTheVideoWasStartedFor) {
     V::MenuIndex = 0;
     V::adsControl->RewardDelivered();
     EXPECT_EQ(Prefs::GetInt("car" + std::to_string(shownLater), 0), 0);
+}
+
+TEST(Showroom, DisplayModelStandsOnItsSpotWithItsBodyTurnedWheelsAndTheShopShadow) {
+    Shop shop(0);
+    ASSERT_NE(shop.mc, nullptr);
+    auto* spot = engine::CreateObject("spot");
+    spot->transform().SetPosition({3, 1, -2});
+    spot->transform().SetEulerAngles({0, 40, 0});
+    shop.mc->sellCarPos = &spot->transform();
+    shop.mc->SellCarToShowId = 14;
+    shop.mc->OpenSellCars();
+    ASSERT_TRUE(shop.mc->sellCarShadow) << "the shop shadow is made on first use";
+    EXPECT_TRUE(shop.mc->sellCarShadow->enabled());
+    shop.game.eng->RunFor(1.2f);
+    EXPECT_FALSE(shop.mc->sellCarShadow->enabled()) << "switched off a second later";
+
+    engine::SceneObject* model = shop.mc->SellCarModel.get();
+    ASSERT_NE(model, nullptr);
+    EXPECT_NEAR(glm::length(model->transform().position() - engine::Vec3(3, 1.28f, -2)), 0, 1e-4f);
+    EXPECT_NEAR(model->transform().eulerAngles().y, 40, 1e-3f);
+    auto* values = model->GetComponent<SellCarValues>();
+    ASSERT_TRUE(values && values->left && values->right);
+    // Both front wheels turned by the same whole angle in -30..29, the rear ones not.
+    const float steer = values->left->transform().localEulerAngles().y;
+    const float turned = steer > 180 ? steer - 360 : steer;
+    EXPECT_GE(turned, -30.f);
+    EXPECT_LE(turned, 29.f);
+    EXPECT_NEAR(turned, std::round(turned), 1e-3f);
+    EXPECT_NEAR(values->right->transform().localEulerAngles().y, steer, 1e-3f);
+    EXPECT_EQ(model->transform().childCount(), 4 + 2) << "four wheels, the body and the shadow";
+    EXPECT_EQ(shop.mc->sellCarShadow->transform().parent(), &model->transform());
+    EXPECT_EQ(shop.mc->sellCarShadow->transform().localScale(), engine::Vec3(5.6f, 1, 2.6f));
+
+    // The next car: the shadow survives the old model and goes under the new one.
+    shop.mc->SellCarNextCar();
+    shop.game.eng->RunFor(1.f);
+    ASSERT_TRUE(shop.mc->sellCarShadow);
+    ASSERT_TRUE(shop.mc->SellCarModel);
+    EXPECT_NE(shop.mc->SellCarModel.get(), model);
+    EXPECT_EQ(shop.mc->sellCarShadow->transform().parent(), &shop.mc->SellCarModel->transform());
+}
+
+TEST(Showroom, AMissingDisplayModelIsLoggedAndShowsNothing) {
+    Shop shop(0);
+    ASSERT_NE(shop.mc, nullptr);
+    engine::LogCapture log;
+    shop.mc->idSellCarModel = 150;  // a number without a car: no display model
+    shop.mc->LoadSellCarModel();
+    shop.game.eng->RunFor(0.5f);
+    EXPECT_FALSE(shop.mc->SellCarModel);
+    EXPECT_TRUE(log.Contains("no display model \"sell model/150\""));
 }
