@@ -9,7 +9,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
-#include "engine/math/Random.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Scene.h"
@@ -31,6 +30,16 @@ namespace {
 constexpr int kMainMenuScene = 1;
 // The engine clips a traffic car picks from when its resource names none of its own.
 const char* const kTrafficEngines[] = {"traffic/engine1", "traffic/engine2", "traffic/engine3"};
+
+// Scatters an object's id over 64 bits (a SplitMix64 step). The traffic engine is picked
+// by it, so that it differs from car to car without taking numbers from the game's seeded
+// random sequence, whose order the traffic's own draws rely on.
+uint64_t ScatterOf(uint64_t id) {
+    uint64_t z = id + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
 } // namespace
 
 void SoundTrafficCar::Fields(engine::FieldVisitor& f) {
@@ -79,10 +88,8 @@ engine::AudioSource* SoundTrafficCar::CreateAudioSource(const Clip& clip, bool l
 
 void SoundTrafficCar::Start() {
     carsound::TakeCarParts(*this);
-    if (!engineThrottle && !engineThrottleCarTraffic.empty()) {
-        auto& rng = engine::Engine::Current().random();
-        engineThrottle = engineThrottleCarTraffic[size_t(rng.Range(0, int(engineThrottleCarTraffic.size()) - 1))];
-    }
+    if (!engineThrottle && !engineThrottleCarTraffic.empty())
+        engineThrottle = engineThrottleCarTraffic[size_t(ScatterOf(gameObject().instanceId()) % engineThrottleCarTraffic.size())];
     const engine::Vec3 enginePos =
         enginePosition ? transform().InverseTransformPoint(enginePosition->position()) : engine::Vec3{0, 0, 0};
     const engine::Vec3 origin{0, 0, 0};

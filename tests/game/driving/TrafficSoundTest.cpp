@@ -52,7 +52,7 @@ TEST(TrafficCarSound, PicksOneTrafficEngineAndMakesNoSkidOrPlayerCarSources) {
         for (auto& s : V::allEngineSource) listed = listed || s == sound->engineThrottleSource;
         EXPECT_TRUE(listed) << "muted with the others during voice chat";
     }
-    EXPECT_GE(picked.size(), 2u) << "the engine is picked at random";
+    EXPECT_GE(picked.size(), 2u) << "the engine differs from car to car";
     for (const auto& name : picked) EXPECT_EQ(name.rfind("traffic/engine", 0), 0u) << name;
 }
 
