@@ -13,6 +13,7 @@
 #include "engine/scene/ResourceStore.h"
 #include "game/cars/CarBodyParts.h"
 #include "game/cars/CarDatas.h"
+#include "game/driving/SoundController.h"
 #include "game/cars/CarPrefs.h"
 #include "game/cars/CarResources.h"
 #include "game/cars/InteriorParent.h"
@@ -261,7 +262,9 @@ void CarDatas::EnableCarDamage() { SetCarDamageEnabled(); }
 void CarDatas::LoadAllBodyTypes() {
     if (!bodyKits) return;
     bodyKits->loadAllBodyTypes();
-    if (bodyKits->newExhaustFoundCount == 1) NotBuiltYet("CreatExhaustShotParticles");
+    // A kit that brought a new exhaust gets the backfire and burble flames at it.
+    if (bodyKits->newExhaustFoundCount == 1)
+        if (auto* sound = GetComponent<SoundController>()) sound->CreatExhaustShotParticles();
     if (V::FirstCarMultiPlayer.get() == &gameObject())
         if (auto* damage = GetComponent<CarDamage>()) damage->meshFilters.clear();
 }

@@ -151,7 +151,9 @@ void QuickCarSettings::PreSetValues() {
             ShowOn(ESP, MB->ESP);
         }
         ShowOn(Arcader, StoredArcader() == 1);
-        if (StoredCarDamage() == 1) NotBuiltYet("CarDamage.isON (on)");
+        // The stored damage choice switches deformation on; it is never switched off here.
+        if (StoredCarDamage() == 1)
+            if (auto* deform = V::car->GetComponent<CarDamage>()) deform->isON = true;
     }
     const bool damage = StoredCarDamage() == 1;
     SetActive(RepairButton, damage);

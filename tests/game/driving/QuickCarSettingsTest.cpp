@@ -7,6 +7,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/core/MainController.h"
 #include "game/core/V.h"
+#include "game/driving/CarDamage.h"
 #include "game/driving/MobileCarController.h"
 #include "game/driving/ParkTronicControll.h"
 #include "game/driving/QuickCarSettings.h"
@@ -53,12 +54,16 @@ TEST_F(QuickPanel, FilledFromTheCarAndTheStoredChoices) {
         bool damageShown;
     } cases[] = {{2, -1, true}, {1, -1, false}, {1, 1, true}, {2, 0, false}};
     Make();
+    auto* deform = car.object->GetComponent<CarDamage>();
+    if (!deform) deform = car.object->AddComponent<CarDamage>();
     for (auto c : cases) {
         V::quality = c.quality;
         if (c.storedDamage < 0) Prefs::DeleteKey("CarDamage");
         else Prefs::SetInt("CarDamage", c.storedDamage);
+        deform->isON = false;
         panel->PreSetValues();
         EXPECT_EQ(damage->value(), c.damageShown) << "quality " << c.quality << ", stored " << c.storedDamage;
+        EXPECT_EQ(deform->isON, c.damageShown) << "the car's deformation follows the stored choice";
         EXPECT_EQ(panel->RepairButton->activeSelf(), c.damageShown);
     }
     mobile->ABS = true;
