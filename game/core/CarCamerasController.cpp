@@ -24,7 +24,9 @@
 #include "game/core/CarCameras.h"
 #include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
+#include "game/driving/SoundController.h"
 #include "game/levels/LevelScript.h"
+#include "game/world/FreeDriveControl.h"
 
 ENGINE_REGISTER_COMPONENT(CarCamerasController);
 
@@ -111,6 +113,8 @@ void CarCamerasController::SetCamera(int index, engine::Transform* target, bool 
     ApplyOverrides(index);
     if (!V::isLevelScene && datas && datas->isTruck) cc->SmoothFollowAdd = 9.5f;
     if (camera) camera->fieldOfView = 60;
+    // Free drive's far-view camera draws the sky behind this one at the same field of view.
+    if (V::freeDriveControl && V::freeDriveControl->secondFarViewCam) V::freeDriveControl->secondFarViewCam->fieldOfView = 60;
 }
 
 void CarCamerasController::ApplyPreset(int index, engine::Transform* target, bool truck) {
@@ -118,6 +122,8 @@ void CarCamerasController::ApplyPreset(int index, engine::Transform* target, boo
     auto* camera = GetComponent<engine::Camera>();
     if (index == 0) {
         V::updated_to_reverse = false;
+        // Inside the cabin the car's own sounds are muffled.
+        if (auto* sound = V::car ? V::car->GetComponent<SoundController>() : nullptr) sound->engineSoundKoff = 0.1f;
         if (camera) camera->nearClipPlane = 0.1f;
         Invoke("setAfterSoundKoff", 0.1f, [this] { setAfterSoundKoff(); });
         return;
@@ -218,7 +224,10 @@ void CarCamerasController::SwitchPanels(int from, int to) {
         ShowAll(insideCamMoveFixedCam, true);
         ShowAll(insideCamMoveDriverView, false);
     }
-    if (from == 0 && to != 0 && hud) Show(hud->InsideCamControllParent, false);
+    if (from == 0 && to != 0 && hud && hud->InsideCamControllParent) {
+        Show(hud->InsideCamControllParent, false);
+        if (auto* sound = V::car ? V::car->GetComponent<SoundController>() : nullptr) sound->engineSoundKoff = 1;
+    }
     if (to == 0 && from != 0) {
         if (hud) Show(hud->InsideCamControllParent, true);
         ShowAll(insideCamMoveDriverView, true);

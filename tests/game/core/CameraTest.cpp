@@ -19,6 +19,7 @@
 #include "game/core/CarCamerasController.h"
 #include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
+#include "game/driving/SoundController.h"
 #include "game/levels/LevelScript.h"
 
 namespace {
@@ -203,6 +204,25 @@ TEST_F(CameraTest, DriversSeatViewComesAfterATenthOfASecond) {
     EXPECT_TRUE(cams->driverView);
     EXPECT_NEAR(glm::distance(camPos(), engine::Vec3(-0.35f, 1.1f, 0.2f)), 0, 1e-4f);
     EXPECT_NEAR(YawOf(camObject->transform()), 0, 1e-3f);
+}
+
+// In the driver's seat the car's sounds are muffled to a tenth; leaving the seat view
+// brings them back (the HUD's in-car panel goes with it).
+TEST_F(CameraTest, TheDriversSeatMufflesTheCarsSounds) {
+    auto* sound = car->AddComponent<SoundController>();
+    auto* hudObject = engine::CreateObject("UI Root");
+    auto* hud = hudObject->AddComponent<MenuLevelParent>();
+    hud->InsideCamControllParent = engine::CreateObject("Inside Cam");
+    V::menuLelveParent = hud;
+    presets->SetCamera(2, &car->transform(), true);
+    EXPECT_FLOAT_EQ(sound->engineSoundKoff, 1);
+    presets->SetCamera(0, &car->transform(), true);
+    EXPECT_FLOAT_EQ(sound->engineSoundKoff, 0.1f);
+    EXPECT_TRUE(hud->InsideCamControllParent->activeSelf());
+    presets->SetCamera(1, &car->transform(), true);
+    EXPECT_FLOAT_EQ(sound->engineSoundKoff, 1);
+    EXPECT_FALSE(hud->InsideCamControllParent->activeSelf());
+    V::menuLelveParent = nullptr;
 }
 
 TEST_F(CameraTest, StaticCameraStandsInFrontOfObstacles) {
