@@ -157,7 +157,9 @@ void FreeDriveControl::onNameEntered() {
 
 void FreeDriveControl::OnLowMemory() {
     engine::Log::Warning("low memory: leaving free drive");
-    StartRoutine(ReturnToMainMenu(""));
+    // The UI root's way out stores the car's fuel and odometer first.
+    if (V::menuLelveParent) V::menuLelveParent->OpenMainMenu();
+    else StartRoutine(ReturnToMainMenu(""));
 }
 
 void FreeDriveControl::CancelInvite() { V::isRaceMultiStarted = false; }

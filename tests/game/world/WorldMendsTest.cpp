@@ -35,6 +35,27 @@ TEST(WorldMends, APartThatNeverLoadsEndsTheWaitWithAMessageAndTheMainMenu) {
     EXPECT_NE(message.find("could not be loaded"), std::string::npos) << message;
 }
 
+// The low-memory notice leaves free drive the UI root's way: the car's fuel is stored
+// and the main menu loads.
+TEST(WorldMends, ALowMemoryNoticeStoresTheCarAndLeavesForTheMainMenu) {
+    FreeDrive game(0);
+    game.Start();
+    game.eng->Step(100);
+    ASSERT_TRUE(V::FirstCarMultiPlayer && V::freeDriveControl);
+    const auto* datas = V::FirstCarMultiPlayer->GetComponent<CarDatas>();
+    ASSERT_NE(datas, nullptr);
+    const std::string key = "CurrentFuel" + std::to_string(datas->CarId);
+    engine::Prefs::DeleteKey(key);
+    V::freeDriveControl->OnLowMemory();
+    EXPECT_TRUE(engine::Prefs::HasKey(key)) << "fuel stored on the way out";
+    bool inMenu = false;
+    for (int f = 0; f < 500 && !inMenu; ++f) {
+        game.eng->Step(1);
+        inMenu = game.eng->scenes().activeSceneBuildIndex() == testgame::kMainMenu;
+    }
+    EXPECT_TRUE(inMenu);
+}
+
 TEST(WorldMends, ACarThatCannotBeMadeGivesWayToTheFirstFreeCar) {
     FreeDrive game(2);
     engine::Prefs::SetInt("LastCarId", 999);
