@@ -1,4 +1,5 @@
 #include "game/person/CarOutInControl.h"
+#include "game/person/TouchField.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
@@ -138,6 +139,7 @@ void CarOutInControl::ShowBusyMessage(int indexMessage) {
 void CarOutInControl::HideWalkButtons() {
     if (V::inputTouch) V::inputTouch->ShowSticks(false);
     SetActive(V::EmotionTransform, false);
+    if (V::touchField) V::touchField->SetEnabled(false);
 }
 
 void CarOutInControl::SetAllWheelOwn(engine::SceneObject& car, bool Own) {
@@ -430,6 +432,7 @@ void CarOutInControl::OutCar(engine::SceneObject* person, engine::SceneObject* c
     V::throttleInput = 0;
     if (auto* slider = V::throttleSliderControll.get()) slider->onThrottleReleased();
     SetActive(V::EmotionTransform, true);
+    if (V::touchField) V::touchField->SetEnabled(true);
     if (V::mainController) V::mainController->SetSteering();
     if (V::carCameras) V::carCameras->NewCarEntered(*car);
     playCarCloseSound(car);

@@ -8,6 +8,10 @@ ENGINE_REGISTER_COMPONENT(TouchField);
 
 void TouchField::Awake() { V::touchField = this; }
 
+// The field covers the screen: in a car it must not take the touches that the map
+// and the touch look need, so it only listens on foot (getting out switches it on).
+void TouchField::Start() { SetEnabled(V::OutOfCar); }
+
 void TouchField::Update() {
     if (!UseFixedUpdate) DoUpdate();
 }

@@ -14,6 +14,7 @@ public:
     bool UseFixedUpdate = false;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void FixedUpdate() override;
     // Pointer events of the field's screen area (the widget on its object).

@@ -170,3 +170,24 @@ TEST(Walking, JumpPushesOncePerPhysicsStepAtThirtyAndSixtyFramesPerSecond) {
     }
     V::OutOfCar = false;
 }
+
+// The on-foot drag field covers the screen: in the car it takes no touches (the map
+// and the touch look need them), on foot it does.
+TEST(Walking, TheDragFieldTakesTouchesOnFootOnly) {
+    worldtest::FreeDrive game(0);
+    game.Start();
+    for (int f = 0; f < 600 && V::MenuIndex != int(SceneMenu::Driving); ++f) game.eng->Step(1);
+    ASSERT_TRUE(V::touchField && V::car && V::driverPerson);
+    auto* field = game.Find("On Foot HUD/Drag Field");
+    ASSERT_NE(field, nullptr);
+    auto* widget = field->GetComponent<ui::Widget>();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_FALSE(ui::IsTouchTarget(*widget)) << "in the car";
+    engine::SceneObject* car = V::car.get();
+    V::carOutInControl->OutCar(V::driverPerson.get(), car);
+    game.eng->Step(1);
+    EXPECT_TRUE(ui::IsTouchTarget(*widget)) << "on foot";
+    V::carOutInControl->InCar(V::driverPerson.get(), car);
+    game.eng->Step(1);
+    EXPECT_FALSE(ui::IsTouchTarget(*widget)) << "back in the car";
+}
