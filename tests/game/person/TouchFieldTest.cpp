@@ -4,10 +4,12 @@
 #include "TestEngine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/InputSystem.h"
+#include "game/core/V.h"
 #include "game/person/TouchField.h"
 
 TEST(TouchField, MeasuresTheDragOfItsOwnFingerWhateverItsPlaceInTheList) {
     testsupport::TestEngine eng;
+    V::OutOfCar = true;  // the field listens on foot
     auto* field = engine::CreateObject("drag field")->AddComponent<TouchField>();
     auto& input = engine::InputSystem::Get();
     // Finger 5 goes down first, then finger 2 presses the field: finger 2 is at index 1.
@@ -33,4 +35,5 @@ TEST(TouchField, MeasuresTheDragOfItsOwnFingerWhateverItsPlaceInTheList) {
     field->OnPointerUp();
     eng->Step(1);
     EXPECT_EQ(field->TouchDist, engine::Vec2(0, 0));
+    V::OutOfCar = false;
 }
