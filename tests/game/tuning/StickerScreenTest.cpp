@@ -321,3 +321,17 @@ TEST(StickerScreen, RowButtonsCycleAndSkipAnEmptyBodyRow) {
         EXPECT_EQ(s.ext->currentRowSelected, int(c.prev));
     }
 }
+
+// Money equal to the price is enough and leaves nothing; one coin short is refused
+// and keeps the money. Entry 2 lists at 300; slot 0 is free each time.
+TEST(StickerPurchase, ExactlyThePriceBuysTheStickerOneLessDoesNot) {
+    for (float money : {299.f, 300.f}) {
+        Screen s(money);
+        ASSERT_EQ(s.ext->AllVinyls[2]->price, 300);
+        s.NewSticker(2);
+        const bool bought = money >= 300;
+        EXPECT_EQ(s.ext->SaveVinyl(), bought) << money;
+        EXPECT_FLOAT_EQ(V::money, bought ? 0.f : money);
+        EXPECT_EQ(Prefs::GetInt("HasSticker_0_13", -1), bought ? 1 : -1) << money;
+    }
+}
