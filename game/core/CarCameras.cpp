@@ -18,12 +18,15 @@
 #include "engine/scene/FieldVisitor.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/UISystem.h"
+#include "game/core/MainController.h"
+#include "game/core/MenuControl.h"
 #include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
 #include "game/driving/Axles.h"
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/Wheel.h"
+#include "game/tuning/TexturePainter.h"
 
 ENGINE_REGISTER_COMPONENT(CarCameras);
 
@@ -235,7 +238,11 @@ void CarCameras::TouchOrbit() {
                           engine::mathf::Clamp01(dt * 10));
     distanceDamping = 200;
     CastOrbitRay();
-    if (RaycastHitted)
+    // While the character choice turns the person round, a wall behind the orbit must not
+    // pull the camera in at once: it eases back like an open view.
+    const bool choosingPerson = V::mainController && V::mainController->menuControl &&
+                                V::mainController->menuControl->personChoice.selectingPersonNow;
+    if (RaycastHitted && !choosingPerson)
         currentDistance = RaycastDistance - 0.1f;
     else
         currentDistance = Lerp(currentDistance, distance, distanceDamping * dt);
@@ -334,7 +341,9 @@ void CarCameras::PinchZoom() {
     const float now = glm::length(a.position - b.position);
     distance += (before - now) * perspectiveZoomSpeed * 0.1f;
     distanceDamping = 3;
-    distance = engine::mathf::Clamp(distance, 3.5f, 8.f);
+    // The sticker editor holding a brush lets the camera come close to the body.
+    const bool painting = V::texturePainter && V::texturePainter->LastBrush;
+    distance = painting ? engine::mathf::Clamp(distance, 1.f, 4.f) : engine::mathf::Clamp(distance, 3.5f, 8.f);
 }
 
 void CarCameras::SetAlpha(float i) {

@@ -25,6 +25,7 @@
 #include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
 #include "game/driving/SoundController.h"
+#include "game/person/NewMoveController.h"
 #include "game/levels/LevelScript.h"
 #include "game/world/FreeDriveControl.h"
 
@@ -73,14 +74,16 @@ void CarCamerasController::Start() {
 }
 
 void CarCamerasController::SetCamera(int index, engine::Transform* target, bool newTarget) {
-    if (index < 0 || index >= kPresetCount) {
-        engine::Log::Warning("camera: no preset ", index, "; preset ", i, " stays");
-        return;
-    }
     auto* camera = GetComponent<engine::Camera>();
+    // On foot the index is the person camera's running count, not a preset: the person's
+    // own camera takes over whatever it is.
     if (V::OutOfCar) {
         if (camera) camera->nearClipPlane = 0.2f;
         HandOverToPerson();
+        return;
+    }
+    if (index < 0 || index >= kPresetCount) {
+        engine::Log::Warning("camera: no preset ", index, "; preset ", i, " stays");
         return;
     }
     CarDatas* datas = V::car ? V::car->GetComponent<CarDatas>() : nullptr;
@@ -283,6 +286,8 @@ void CarCamerasController::HandOverToPerson() {
         DoNotUpdatePersonCam = false;
         return;
     }
+    if (V::driverPerson)
+        if (auto* move = V::driverPerson->GetComponent<NewMoveController>()) move->ChangeCameraPosition();
     engine::Prefs::SetInt("PersonCamIndex", V::personCamIndex);
 }
 

@@ -17,10 +17,13 @@
 #include "game/cars/CarDatas.h"
 #include "game/core/CarCameras.h"
 #include "game/core/CarCamerasController.h"
+#include "game/core/MainController.h"
+#include "game/core/MenuControl.h"
 #include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
 #include "game/driving/SoundController.h"
 #include "game/levels/LevelScript.h"
+#include "game/tuning/TexturePainter.h"
 
 namespace {
 
@@ -143,6 +146,62 @@ TEST_F(CameraTest, OrbitFollowsDragsAndPinches) {
     input.TouchMove(0, {W * 0.5f, H * 2.f});
     eng->Step(1);
     EXPECT_EQ(cams->yAngle, 2);
+}
+
+TEST_F(CameraTest, OrbitZoomAndWallsInTheStickerEditorAndTheCharacterChoice) {
+    auto* ui = engine::CreateObject("UI Root");
+    ui->AddComponent<ui::Root>();
+    ui->AddComponent<MenuLevelParent>();
+    auto* controller = engine::CreateObject("controller");
+    auto* menu = controller->AddComponent<MenuControl>();
+    controller->AddComponent<MainController>();
+    auto* painter = engine::CreateObject("painter")->AddComponent<TexturePainter>();
+    V::MoveByTouch = true;
+    V::isMainMenu = true;
+    presets->SetCamera(2, &car->transform(), true);
+    cams->xAngle = 0;
+    cams->yAngle = 20;
+    eng->Step(1);
+    ASSERT_EQ(V::mainController->menuControl.get(), menu);
+    auto& input = engine::InputSystem::Get();
+    // Fingers that move `closer` px towards each other zoom out by closer x 0.001 m.
+    const auto pinch = [&](float closer) {
+        input.TouchBegin(1, {0, 500});
+        input.TouchBegin(2, {4000, 500});
+        eng->Step(1);
+        input.TouchMove(1, {closer / 2, 500});
+        input.TouchMove(2, {4000 - closer / 2, 500});
+        eng->Step(1);
+        input.TouchEnd(1);
+        input.TouchEnd(2);
+        eng->Step(1);
+    };
+    struct { bool brush; float from, closer, to; } zooms[] = {
+        {false, 6, 3000, 8}, {false, 6, -3000, 3.5f}, {false, 6, 1000, 7},
+        {true, 3, 2000, 4}, {true, 3, -3000, 1}, {true, 6, 0, 4},
+    };
+    for (const auto& z : zooms) {
+        SCOPED_TRACE(testing::Message() << "brush " << z.brush << " from " << z.from << " closer " << z.closer);
+        painter->LastBrush = z.brush ? car : nullptr;
+        V::texturePainter = painter;
+        cams->distance = z.from;
+        pinch(z.closer);
+        EXPECT_NEAR(cams->distance, z.to, 1e-3f);
+    }
+    painter->LastBrush = nullptr;
+    // A wall 3 m behind the car pulls the orbit in at once, except while the character
+    // choice turns the person round: then the camera keeps its distance.
+    cams->distance = 6;
+    Run(1);
+    Box("Wall", {0, 1, -3}, {20, 10, 0.2f});
+    for (bool choosing : {true, false}) {
+        SCOPED_TRACE(choosing);
+        menu->personChoice.selectingPersonNow = choosing;
+        Run(0.5f);
+        const float away = glm::length(camPos() - car->transform().position());
+        if (choosing) EXPECT_NEAR(away, 6, 0.05f);
+        else EXPECT_LT(away, 3.3f);
+    }
 }
 
 TEST_F(CameraTest, PresetsWithCarAndLevelOverrides) {

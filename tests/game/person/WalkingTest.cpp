@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "game/core/MainController.h"
+#include "game/levels/LevelScript.h"
 #include "game/levels/SceneMenu.h"
 #include "game/person/CarOutInControl.h"
 #include "game/person/NewMove.h"
@@ -190,4 +191,27 @@ TEST(Walking, TheDragFieldTakesTouchesOnFootOnly) {
     V::carOutInControl->InCar(V::driverPerson.get(), car);
     game.eng->Step(1);
     EXPECT_FALSE(ui::IsTouchTarget(*widget)) << "back in the car";
+}
+
+TEST(Walking, EveryCameraChangeOnFootStepsThePersonCamera) {
+    Walking game;
+    ASSERT_TRUE(V::levelScript);
+    // Leaving the car handed the camera over without stepping the person's camera.
+    EXPECT_EQ(game.ctrl->CurrentCameraPosition, 0);
+    const int handedOver = V::personCamIndex;
+    // Each change on foot steps the person camera through its four presets and stores the
+    // running count, which grows past the seven car presets.
+    for (int change = 1; change <= 8; ++change) {
+        V::levelScript->ChangeCam();
+        EXPECT_EQ(game.ctrl->CurrentCameraPosition, change % 4) << change;
+        EXPECT_EQ(engine::Prefs::GetInt("PersonCamIndex", -1), handedOver + change);
+    }
+    // A later exit hands over with that count; the next change on foot still steps.
+    V::carOutInControl->InCar(game.person, game.car);
+    game.eng->Step(1);
+    V::carOutInControl->OutCar(game.person, game.car);
+    game.eng->Step(1);
+    EXPECT_EQ(V::personCamIndex, handedOver + 9);
+    V::levelScript->ChangeCam();
+    EXPECT_EQ(game.ctrl->CurrentCameraPosition, 1);
 }
