@@ -3,6 +3,8 @@
 #include <chrono>
 #include <mutex>
 
+#include <pthread.h>
+
 #include "platform/rooms/Host.h"
 #include "platform/rooms/Protocol.h"
 #include "platform/rooms/StreamReader.h"
@@ -46,7 +48,10 @@ BotSwarm::~BotSwarm() { stop(); }
 
 void BotSwarm::start() {
     running_ = true;
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "bots");
+        run();
+    });
 }
 
 void BotSwarm::stop() {

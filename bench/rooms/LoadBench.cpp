@@ -94,6 +94,8 @@ void BM_FullRooms(benchmark::State& state) {
         state.counters["updates_received"] = double(lat.size());
         // Datagrams are what the kernel charges for: one system call each.
         state.counters["rounds_per_s"] = double(net1.rounds - net0.rounds) / wall;
+        state.counters["passes_per_round"] =
+            net1.rounds > net0.rounds ? double(net1.passes - net0.passes) / double(net1.rounds - net0.rounds) : 0;
         state.counters["dgrams_out_per_room_s"] = packets / roomSeconds;
         state.counters["dgrams_in_per_room_s"] = double(net1.packetsReceived - net0.packetsReceived) / roomSeconds;
         // ENet payload, and with the 28 bytes of IPv4 and UDP headers per datagram.

@@ -35,6 +35,7 @@ bool BackgroundServer::start() {
     impl_->running = true;
     impl_->thread = std::thread([impl = impl_.get()] {
         impl->threadId = long(syscall(SYS_gettid));
+        pthread_setname_np(pthread_self(), "roomserver"); // so profilers and top tell it from its clients
         int events = 0;
         while (impl->running) {
             impl->server.pace(events);

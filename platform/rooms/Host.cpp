@@ -23,6 +23,9 @@ struct Host::Impl {
 
 namespace {
 
+// The most datagrams ENet reads from the socket in one servicing pass.
+constexpr uint32_t kPassDatagrams = 256;
+
 // ENet's checksum callback: the CRC-32 of the datagram, in network byte order.
 enet_uint32 ENET_CALLBACK DatagramChecksum(const ENetBuffer* buffers, size_t bufferCount) {
     uint32_t crc = kCrc32Start;
@@ -177,13 +180,16 @@ int Host::service(uint32_t timeoutMs, const Handler& handler) {
     ++stats_.rounds;
     ENetHost* h = impl_->host;
     if (timeoutMs > 0) wait(timeoutMs);
-    // Without an event slot ENet reads up to 256 datagrams per pass and queues
-    // every event instead of stopping at the first connect; passes repeat while
-    // datagrams keep waiting, so a round drains the socket however long it was.
+    // Without an event slot ENet reads up to kPassDatagrams datagrams per pass
+    // and queues every event instead of stopping at the first connect. A pass
+    // that read fewer found the socket empty: what arrives after it waits for
+    // the next round, so that a busy socket does not cost a pass (two walks
+    // over every peer) for each few datagrams that trickle in meanwhile.
     for (int pass = 0; pass < 64; ++pass) {
+        uint32_t before = h->totalReceivedPackets;
+        ++stats_.passes;
         if (enet_host_service(h, nullptr, 0) < 0) break;
-        enet_uint32 readable = ENET_SOCKET_WAIT_RECEIVE;
-        if (enet_socket_wait(h->socket, &readable, 0) != 0 || !(readable & ENET_SOCKET_WAIT_RECEIVE)) break;
+        if (h->totalReceivedPackets - before < kPassDatagrams) break;
     }
     int r = enet_host_check_events(h, &ev);
     while (r > 0) {

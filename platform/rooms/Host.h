@@ -43,7 +43,8 @@ struct HostEvent {
 
 struct HostStats {
     uint64_t bytesSent = 0, bytesReceived = 0, packetsSent = 0, packetsReceived = 0;
-    uint64_t rounds = 0; // service() passes over the socket
+    uint64_t rounds = 0; // service() calls
+    uint64_t passes = 0; // ENet's servicing passes within them, each a walk over every peer slot
 };
 
 class Host {
