@@ -1,5 +1,5 @@
 #pragma once
-// The renderers, lights and LOD groups that are enabled on active objects, for a drawing back end
+// The renderers, lights, LOD groups and 3D texts that are enabled on active objects, for a drawing back end
 // (they join in OnEnable and leave in OnDisable; references, so a freed one reads as gone).
 #include <vector>
 
@@ -8,6 +8,7 @@
 #include "engine/render/LODGroup.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextMesh.h"
 
 namespace engine {
 
@@ -21,11 +22,14 @@ public:
     void Remove(Light* l) { Leave(lights_, l); }
     void Add(LODGroup* g) { Join(lodGroups_, g); }
     void Remove(LODGroup* g) { Leave(lodGroups_, g); }
+    void Add(TextMesh* t) { Join(textMeshes_, t); }
+    void Remove(TextMesh* t) { Leave(textMeshes_, t); }
 
     // Live members, in the order they joined.
     std::vector<Renderer*> renderers() const { return Live(renderers_); }
     std::vector<Light*> lights() const { return Live(lights_); }
     std::vector<LODGroup*> lodGroups() const { return Live(lodGroups_); }
+    std::vector<TextMesh*> textMeshes() const { return Live(textMeshes_); }
 
 private:
     template <class T> static void Join(std::vector<Ref<T>>& list, T* item) {
@@ -46,6 +50,7 @@ private:
     std::vector<Ref<Renderer>> renderers_;
     std::vector<Ref<Light>> lights_;
     std::vector<Ref<LODGroup>> lodGroups_;
+    std::vector<Ref<TextMesh>> textMeshes_;
 };
 
 } // namespace engine

@@ -38,20 +38,6 @@ void main() {
 }
 )";
 
-// One code point from UTF-8 (a bad byte reads as U+FFFD and is skipped).
-uint32_t NextCodepoint(const std::string& s, size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i++]);
-    if (c < 0x80) return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (extra < 0) return 0xFFFD;
-    uint32_t cp = c & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
-}
-
 } // namespace
 
 bool GlOverlayDrawer::Init(bool gles) {
@@ -67,12 +53,10 @@ bool GlOverlayDrawer::Init(bool gles) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
     glBindVertexArray(0);
-    atlas_ = new GlyphAtlas();
     return true;
 }
 
 GlOverlayDrawer::~GlOverlayDrawer() {
-    delete atlas_;
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
@@ -127,13 +111,13 @@ void GlOverlayDrawer::Text(const OverlayText& text) {
         float width = 0;
         for (const auto& p : line)
             for (size_t i = 0; i < p.text.size();)
-                if (const Glyph* g = atlas_->Get(NextCodepoint(p.text, i), size, text.bold)) width += g->advance;
+                if (const Glyph* g = atlas_->Get(GlyphAtlas::NextCodepoint(p.text, i), size, text.bold)) width += g->advance;
         float pen = std::round(text.center.x - (text.topLeft ? text.boxSize.x : width) * 0.5f);
         for (const auto& p : line) {
             const float rgba[4] = {p.run->color.r, p.run->color.g, p.run->color.b, p.run->color.a};
             const float startPen = pen;
             for (size_t i = 0; i < p.text.size();) {
-                const Glyph* g = atlas_->Get(NextCodepoint(p.text, i), size, text.bold);
+                const Glyph* g = atlas_->Get(GlyphAtlas::NextCodepoint(p.text, i), size, text.bold);
                 if (!g) continue;
                 if (g->width > 0 && g->height > 0) {
                     const float x0 = pen + float(g->left), y1 = baseline + float(g->top);
@@ -174,6 +158,7 @@ void GlOverlayDrawer::Draw(const Overlay& overlay, GLuint fbo, int width, int he
     batch_.clear();
     runs_.clear();
     runStart_ = 0;
+    atlas_ = &resources.Glyphs();
     const int limit = QualitySettings::masterTextureLimit();
     for (const auto& item : overlay.items) {
         if (item.kind == OverlayItem::Kind::Text) {

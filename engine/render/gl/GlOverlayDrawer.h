@@ -43,7 +43,7 @@ private:
     GLsizei runStart_ = 0;
     int mode_ = -1;
     GLuint texture_ = 0;
-    GlyphAtlas* atlas_ = nullptr;
+    GlyphAtlas* atlas_ = nullptr;  // the resources' atlas, which the scene's 3D text shares
 };
 
 } // namespace engine::gl

@@ -5,11 +5,17 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/gl/GlyphAtlas.h"
 
 namespace engine::gl {
 
 namespace {
 constexpr int kFloatsPerVertex = 12;  // position, normal, uv, colour
+}
+
+GlyphAtlas& GlResources::Glyphs() {
+    if (!glyphs_) glyphs_ = std::make_unique<GlyphAtlas>();
+    return *glyphs_;
 }
 
 GlResources::~GlResources() {

@@ -1,7 +1,8 @@
 #pragma once
 // The GPU copies of meshes, textures and render textures, made on first use and
 // remade when the engine's object changes (its version, its size). Objects that are
-// gone are dropped by Sweep.
+// gone are dropped by Sweep. It also holds the one glyph atlas that the UI's text and
+// the scene's 3D text both draw from.
 #include <epoxy/gl.h>
 
 #include <memory>
@@ -16,6 +17,8 @@ class RenderTexture;
 }
 
 namespace engine::gl {
+
+class GlyphAtlas;
 
 struct GlMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
@@ -47,6 +50,8 @@ public:
     const GlTarget* FindTarget(const RenderTexture& texture) const;
     // Drops what belongs to objects that are gone.
     void Sweep();
+    // The glyph atlas, made on first use.
+    GlyphAtlas& Glyphs();
 
     static void MakeTarget(GlTarget& t, int width, int height);
     static void FreeTarget(GlTarget& t);
@@ -72,6 +77,7 @@ private:
     std::unordered_map<const Mesh*, MeshEntry> meshes_;
     std::unordered_map<const Texture*, TextureEntry> textures_;
     std::unordered_map<const RenderTexture*, TargetEntry> targets_;
+    std::unique_ptr<GlyphAtlas> glyphs_;
 };
 
 } // namespace engine::gl

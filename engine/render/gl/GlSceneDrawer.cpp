@@ -24,6 +24,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Skybox.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/gl/GlTextLayout.h"
+#include "engine/render/gl/GlyphAtlas.h"
 
 namespace engine::gl {
 
@@ -31,9 +34,10 @@ namespace {
 
 constexpr int kMaxLights = 8;
 
-// The mesh shaders are compiled per variant (lighting, lights, texture, fog, reflection)
-// with the choices as #defines: a software rasteriser pays for every branch a shader
-// has, taken or not.
+// The mesh shaders are compiled per variant (lighting, lights, texture, fog, reflection,
+// glyphs) with the choices as #defines: a software rasteriser pays for every branch a
+// shader has, taken or not. The glyph variant draws 3D text: its texture is the glyph
+// atlas, whose one channel is the glyph's coverage and so its alpha.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -92,7 +96,9 @@ uniform vec3 uSkyTop;
 uniform vec3 uSkyBottom;
 void main() {
     vec4 base = uColor * vColor;
-#if HAS_TEX
+#if GLYPH
+    base.a *= texture(uTex, vUv).r;
+#elif HAS_TEX
     base *= texture(uTex, vUv);
 #endif
     vec3 n = normalize(vNormal);
@@ -226,6 +232,7 @@ std::array<Plane, 6> FrustumPlanes(const Mat4& m) {
     return p;
 }
 
+// A sub-mesh of a renderer, or (without a mesh) the glyph vertices of one 3D text.
 struct DrawItem {
     const GlMesh* mesh;
     int subMesh;
@@ -233,34 +240,63 @@ struct DrawItem {
     Mat4 model;
     float distance;
     Family family;
+    GLint firstVertex = 0;
+    GLsizei vertexCount = 0;
 };
+
+// Glyphs are rasterised at the power of two at or above the em's size on the screen,
+// within these bounds: sharp near, unaliased far, and few sizes in the atlas.
+constexpr int kMinGlyphPixels = 16, kMaxGlyphPixels = 128;
+
+int GlyphPixels(float screenPixels) {
+    int p = kMinGlyphPixels;
+    while (p < kMaxGlyphPixels && float(p) < screenPixels) p *= 2;
+    return p;
+}
 
 } // namespace
 
-GlProgram* GlSceneDrawer::Variant(int lighting, int lights, bool texture, int fog, bool reflect) {
+GlProgram* GlSceneDrawer::Variant(int lighting, int lights, bool texture, int fog, bool reflect, bool glyph) {
     const uint32_t key = uint32_t(lighting) | uint32_t(lights) << 2 | uint32_t(texture) << 6 | uint32_t(fog) << 7 |
-                         uint32_t(reflect) << 9;
+                         uint32_t(reflect) << 9 | uint32_t(glyph) << 10;
     auto& slot = variants_[key];
     if (slot) return slot->id() ? slot.get() : nullptr;
     slot = std::make_unique<GlProgram>();
     const std::string defines = "#define LIGHTING " + std::to_string(lighting) + "\n#define LIGHTS " +
                                 std::to_string(lights) + "\n#define HAS_TEX " + std::to_string(int(texture)) +
                                 "\n#define FOG " + std::to_string(fog) + "\n#define REFLECT " +
-                                std::to_string(int(reflect)) + "\n";
+                                std::to_string(int(reflect)) + "\n#define GLYPH " + std::to_string(int(glyph)) + "\n";
     if (!slot->Build("mesh", defines + kMeshVertex, defines + kMeshFragment, gles_)) return nullptr;
     return slot.get();
 }
 
 bool GlSceneDrawer::Init(bool gles) {
     gles_ = gles;
-    if (!Variant(2, 0, false, 0, false)) return false;
+    if (!Variant(2, 0, false, 0, false, false)) return false;
     if (!sky_.Build("sky", kSkyVertex, kSkyFragment, gles)) return false;
     glGenVertexArrays(1, &skyVao_);
+    // The 3D text's vertices: the mesh layout, rewritten for every camera.
+    glGenVertexArrays(1, &textVao_);
+    glGenBuffers(1, &textVbo_);
+    glBindVertexArray(textVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, textVbo_);
+    const GLsizei stride = sizeof(GlTextVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GlTextVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GlTextVertex, nx)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GlTextVertex, u)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GlTextVertex, r)));
+    glBindVertexArray(0);
     return true;
 }
 
 GlSceneDrawer::~GlSceneDrawer() {
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (textVao_) glDeleteVertexArrays(1, &textVao_);
+    if (textVbo_) glDeleteBuffers(1, &textVbo_);
 }
 
 void GlSceneDrawer::DrawSky(const Mat4& inverseViewProj, const Color& top, const Color& bottom) {
@@ -413,6 +449,51 @@ void GlSceneDrawer::Draw(Camera& camera, GLuint fbo, int width, int height, GlRe
             (item.family.blend == Family::Blend::None ? opaque : blended).push_back(item);
         }
     }
+    // 3D text: glyph quads in world space, among the blended items.
+    textVertices_.clear();
+    GlyphAtlas& glyphs = resources.Glyphs();
+    for (TextMesh* text : registry.textMeshes()) {
+        if (!text->isActiveAndEnabled() || text->text.empty() || !glyphs.ok()) continue;
+        const int layer = text->gameObject().layer();
+        if (!(camera.cullingMask & (1 << layer))) continue;
+        const Transform& t = text->transform();
+        Mat4 model = t.localToWorldMatrix();
+        const Vec3 origin = Vec3(model[3]);
+        const Vec3 towardsFront = Vec3(model[2]);  // the readable side faces the object's -z
+        const Vec3 look = camera.orthographic ? camForward : origin - camPos;
+        if (glm::dot(look, towardsFront) < 0) model = model * glm::scale(Mat4(1.f), Vec3(-1, 1, -1));
+        const float emWorld = text->emSize() * glm::length(Vec3(model[1]));
+        const float depth = std::max(glm::dot(origin - camPos, camForward), nearClip);
+        const float emPixels = camera.orthographic ? emWorld * float(height) / (2 * camera.orthographicSize)
+                                                   : emWorld * float(height) / (2 * depth * tanHalf);
+        const size_t first = textVertices_.size();
+        GlTextLayout::Box box;
+        if (!GlTextLayout::Append(*text, model, GlyphPixels(emPixels), glyphs, textVertices_, box)) continue;
+        bool outside = false;
+        for (auto& p : planes)
+            if (glm::dot(p.n, box.centre) + p.d < -box.radius) {
+                outside = true;
+                break;
+            }
+        const float reach = camera.layerCullSpherical ? glm::length(box.centre - camPos)
+                                                      : glm::dot(box.centre - camPos, camForward);
+        const float cull = cullDistances[size_t(layer)];
+        if (outside || (cull > 0 && reach - box.radius > cull)) {
+            textVertices_.resize(first);
+            continue;
+        }
+        DrawItem item{nullptr, 0, nullptr, Mat4(1.f),
+                      camera.orthographic ? glm::dot(box.centre - camPos, camForward) : glm::length(box.centre - camPos),
+                      Family{0, false, Family::Blend::Alpha}};
+        item.firstVertex = GLint(first);
+        item.vertexCount = GLsizei(textVertices_.size() - first);
+        blended.push_back(item);
+    }
+    if (!textVertices_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, textVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(textVertices_.size() * sizeof(GlTextVertex)), textVertices_.data(),
+                     GL_STREAM_DRAW);
+    }
     std::sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.distance > b.distance; });
 
     int fogMode = 0;
@@ -448,13 +529,35 @@ void GlSceneDrawer::Draw(Camera& camera, GLuint fbo, int width, int height, GlRe
     GlProgram* current = nullptr;
     auto drawList = [&](std::vector<DrawItem>& items) {
         for (auto& it : items) {
+            if (!it.mesh) {
+                GlProgram* p = Variant(0, 0, false, fogMode, false, true);
+                if (!p) continue;
+                prepare(*p, 0);
+                if (p != current) {
+                    p->Use();
+                    current = p;
+                }
+                glUniform4f(p->Uniform("uColor"), 1, 1, 1, 1);
+                glUniform4f(p->Uniform("uUvST"), 1, 1, 0, 0);
+                glUniform3f(p->Uniform("uEmission"), 0, 0, 0);
+                glUniform3f(p->Uniform("uReflect"), 0, 0, 0);
+                glUniformMatrix4fv(p->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
+                glUniformMatrix3fv(p->Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(Mat3(1.f)));
+                glBindTexture(GL_TEXTURE_2D, glyphs.texture());
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+                glBindVertexArray(textVao_);
+                glDrawArrays(GL_TRIANGLES, it.firstVertex, it.vertexCount);
+                continue;
+            }
             const Material* m = it.material;
             GLuint tex = m ? resources.TextureFor(m->mainTexture(), textureLimit) : 0;
             const Color rc = m && m->HasProperty("_ReflectColor") ? m->GetColor("_ReflectColor") : Color(0, 0, 0, 0);
             const bool reflect = rc.a > 0 && (rc.r > 0 || rc.g > 0 || rc.b > 0);
             const bool pointLit = it.family.lighting == 1 || it.family.lighting == 2;
             const int lights = pointLit && it.family.allLights ? lightCount : 0;
-            GlProgram* p = Variant(it.family.lighting, lights, tex != 0, fogMode, reflect);
+            GlProgram* p = Variant(it.family.lighting, lights, tex != 0, fogMode, reflect, false);
             if (!p) continue;
             prepare(*p, lights);
             if (p != current) {

@@ -83,6 +83,19 @@ void GlyphAtlas::Clear() {
     rowHeight_ = 0;
 }
 
+uint32_t GlyphAtlas::NextCodepoint(const std::string& s, size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    uint32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
 const Glyph* GlyphAtlas::Get(uint32_t codepoint, int pixelSize, bool bold) {
     const uint64_t key = Key(codepoint, pixelSize, bold);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 namespace engine::gl {
@@ -30,6 +31,10 @@ public:
     float LineHeight(int pixelSize, bool bold);
     float Ascender(int pixelSize, bool bold);
     GLuint texture() const { return texture_; }
+
+    // The code point that starts at byte `i` of UTF-8 text, moving `i` past it
+    // (a bad byte reads as U+FFFD).
+    static uint32_t NextCodepoint(const std::string& s, size_t& i);
 
 private:
     void* Face(int pixelSize, bool bold);

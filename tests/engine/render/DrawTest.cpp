@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DrawFixture.h"
 #include "TestEngine.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/SceneObject.h"
@@ -24,55 +25,6 @@
 
 using namespace engine;
 using nlohmann::json;
-
-namespace {
-
-struct DrawFixture : ::testing::Test {
-    testsupport::TestEngine eng;
-    void SetUp() override {
-        eng->device().screenWidth = 160;
-        eng->device().screenHeight = 120;
-        eng->scenes().LoadSceneFromJson({{"objects", json::array()}}, "draw", 60, LoadSceneMode::Single);
-        ASSERT_TRUE(Display::Get().Open()) << "no drawing context";
-    }
-    Camera* MakeCamera(const Vec3& at, const Color& background) {
-        auto* c = CreateObject("Camera")->AddComponent<Camera>();
-        c->transform().SetPosition(at);
-        c->clearFlags = CameraClearFlags::SolidColor;
-        c->backgroundColor = background;
-        return c;
-    }
-    // An unlit box: its pixels are its colour exactly.
-    SceneObject* MakeBox(const Vec3& at, const Color& color, int layer = 0) {
-        SceneObject* o = CreateObject("Box");
-        o->transform().SetPosition(at);
-        o->SetLayer(layer);
-        o->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreateBox());
-        auto m = std::make_shared<Material>(Shader::Find("Car/LightsEmmissive"));
-        m->SetColor(color);
-        o->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
-        return o;
-    }
-    std::vector<Color32> Screen(int& w, int& h) {
-        std::vector<Color32> px;
-        EXPECT_TRUE(Display::Get().ReadScreen(px, w, h));
-        return px;
-    }
-};
-
-// Share of the pixels in [x0, x1) x [y0, y1) within `tol` of `c` on every channel.
-double Share(const std::vector<Color32>& px, int w, int x0, int y0, int x1, int y1, Color32 c, int tol = 12) {
-    int n = 0, hit = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const Color32 p = px[size_t(y) * size_t(w) + size_t(x)];
-            ++n;
-            hit += std::abs(p.r - c.r) <= tol && std::abs(p.g - c.g) <= tol && std::abs(p.b - c.b) <= tol;
-        }
-    return n ? double(hit) / n : 0;
-}
-
-} // namespace
 
 TEST_F(DrawFixture, ABoxInFrontOfTheCameraCoversTheMiddleAndTheClearColourTheRest) {
     MakeCamera({0, 0, 0}, Color(0, 0, 1, 1));

@@ -6,6 +6,8 @@
 #include "PainterFixture.h"
 #include "engine/render/Display.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/prefs/Prefs.h"
+#include "game/tuning/StickerSlot.h"
 
 using engine::Color32;
 using engine::Vec3;
@@ -94,6 +96,30 @@ TEST(StickerCanvas, ARenderPutsTheStickersTintsOverThePaintedBase) {
     ExpectPixel(At(px, 1024, 0.75f, 0.25f), 26, 179, 77, "half-transparent green");
     ExpectPixel(At(px, 1024, 0.33f, 0.75f), 0, 0, 255, "blue covers red");
     ExpectPixel(At(px, 1024, 0.25f, 0.9f), 51, 102, 153, "just above the red sticker");
+}
+
+// A text sticker is its text in its colour: two red full blocks (U+2588) at the text
+// brush's scale of 5, an em of 5 x 0.02 = 0.1, centred on texture point (0.25, 0.75). The block's
+// line box is 1.164 em high (DejaVu Sans), so the text reaches 0.058 above and below
+// that point; each block is about 0.07 wide.
+TEST(StickerCanvas, ATextStickerPutsItsLettersInItsColourOnTheBody) {
+    painter::Garage g;
+    ASSERT_TRUE(engine::Display::Get().Open()) << "no drawing context";
+    g.datas->StockMaterial = std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Texture"));
+    g.datas->StockMaterial->SetMainTexture(stickers::Solid(8, {1, 1, 1, 1}));
+    stickers::StorePicture(0, 17, {-0.25f, 0.25f, 0.9f}, {}, {5, 5, 5}, {1, 0, 0, 1}, 0);
+    engine::Prefs::SetInt(StickerSlot::Key(StickerSlot::IsText, 0, 17), 1);
+    engine::Prefs::SetString(StickerSlot::Key(StickerSlot::Text, 0, 17), "\xE2\x96\x88\xE2\x96\x88");
+    ASSERT_TRUE(g.canvas.canvas->PaintCar(*g.datas, {0.2f, 0.4f, 0.6f, 1}, true));
+    const auto px = engine::Display::Get().ReadPixels(g.datas->renderTexture);
+    ASSERT_EQ(px.size(), size_t(1024 * 1024));
+    for (float du : {-0.05f, -0.02f, 0.02f, 0.05f})
+        for (float dv : {-0.04f, 0.f, 0.04f}) ExpectPixel(At(px, 1024, 0.25f + du, 0.75f + dv), 255, 0, 0, "the text");
+    ExpectPixel(At(px, 1024, 0.25f, 0.82f), 51, 102, 153, "above the text");
+    ExpectPixel(At(px, 1024, 0.25f, 0.68f), 51, 102, 153, "below the text");
+    ExpectPixel(At(px, 1024, 0.08f, 0.75f), 51, 102, 153, "left of the text");
+    ExpectPixel(At(px, 1024, 0.42f, 0.75f), 51, 102, 153, "right of the text");
+    ExpectPixel(At(px, 1024, 0.75f, 0.25f), 51, 102, 153, "the rest of the body");
 }
 
 TEST(StickerCanvas, TheBaseIsTheCarsOwnTextureSoADeletedStickerIsGoneFromTheNextRender) {

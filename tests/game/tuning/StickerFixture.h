@@ -74,7 +74,10 @@ struct Canvas {
         stickerTemplate = Quad("sticker", stickerMat, kLayer);
         engine::SceneObject* text = engine::CreateObject("text");
         text->transform().SetParent(&stickerTemplate->transform(), false);
-        text->AddComponent<engine::TextMesh>();
+        text->SetLayer(kLayer);
+        auto* letters = text->AddComponent<engine::TextMesh>();
+        letters->anchor = engine::TextAnchor::MiddleCenter;  // as the scene's sticker
+        letters->characterSize = 0.02f;
         stickerTemplate->SetActive(false);
         canvas = cam->AddComponent<DynamicCanvas>();
         canvas->canvasCamera = camera;
