@@ -241,6 +241,22 @@ public:
     void CheckMileageReward(int mileage);
     void UpdateSpeed();
     void UpdateYelloIcon();
+    // The lap label of an online loop race: "current/overall", hidden when there
+    // are no laps or the current lap is past them.
+    engine::Ref<ui::Label> loopCountLabel;
+    engine::Ref<engine::SceneObject> exitRaceButton;
+    std::string green = "[99ff00]", end_color = "[-]";
+    void SetCurrentLoopLabel(int currentLoop, int overallLoop);
+    // Asks the operating system for the storage permission (once per install) and,
+    // in online free drive, for the microphone (at every such start until granted).
+    void AskPermission1();
+    // Data-usage diagnostics of online play, when the scene sets ShowDataUsage: the
+    // bytes sent since the last call go to the log.
+    float lastSendData = 0;
+    int sendRateParent = -1;
+    int updateInterval = 2;
+    bool ShowDataUsage = false;
+    void countData();
 
 private:
     void HudFields(engine::FieldVisitor& f);

@@ -1,15 +1,18 @@
 // The driving HUD of the UI root: what it reads of the player's car and when it
 // writes each widget.
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/input/Permissions.h"
 #include "engine/kits/NumberFormat.h"
 #include "engine/math/Mathf.h"
 #include "engine/prefs/Prefs.h"
@@ -35,6 +38,8 @@
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Drivetrain.h"
 #include "game/driving/FuelTank.h"
+#include "game/online/MultiPlayerPosControl.h"
+#include "game/online/OnlineConnection.h"
 #include "game/world/FreeDriveControl.h"
 
 namespace {
@@ -111,6 +116,12 @@ void MenuLevelParent::HudFields(engine::FieldVisitor& f) {
     f("editIconeWheelExteriorMenu", editIconeWheelExteriorMenu);
     f("RecordButton", RecordButton);
     f("recordButtonScale", recordButtonScale);
+    f("loopCountLabel", loopCountLabel);
+    f("exitRaceButton", exitRaceButton);
+    f("green", green);
+    f("end_color", end_color);
+    f("ShowDataUsage", ShowDataUsage);
+    f("updateInterval", updateInterval);
 }
 
 void MenuLevelParent::HudAwake() {
@@ -169,7 +180,9 @@ void MenuLevelParent::HudAwake() {
 
 void MenuLevelParent::Start() {
     if (loadingLabelMainMenu) loadingLabelMainMenu->gameObject().SetActive(false);
+    InvokeRepeating("countData", 1, 5, [this] { countData(); });
     startTime = engine::Time::time();
+    Invoke("AskPermission1", 0.5f, [this] { AskPermission1(); });
     if (brightButtons) {
         if (engine::Prefs::GetInt("DarkButtons", 0) == 1) SetButtonsDark();
         else SetButtonsWhite();
@@ -181,6 +194,7 @@ void MenuLevelParent::Start() {
         volumeSlider->gameObject().SetActive(V::iOSPlayer);
         volumeSlider->Set(V::volume, false);
     }
+    sendRateParent = 10;
 }
 
 void MenuLevelParent::HideClutch() {
@@ -217,6 +231,7 @@ void MenuLevelParent::DriftSetupKey() {
 void MenuLevelParent::TakeCar(engine::SceneObject& car) {
     dr = car.GetComponent<Drivetrain>();
     mb = ControllerOf(car);
+    mppc = car.GetComponent<MultiPlayerPosControl>();
     auto* datas = car.GetComponent<CarDatas>();
     fuelTank = datas ? datas->fuelTank.get() : nullptr;
 }
@@ -247,7 +262,9 @@ void MenuLevelParent::CarHudStep() {
         InvokeRepeating("UpdateYelloIcon", 0.5f, 1.f, [this] { UpdateYelloIcon(); });
     }
     if (!dr) return;
-    const float r = dr->rpm / kRpmScale;
+    // A passenger of another player's car sees the rpm its owner sends.
+    const bool onlinePassenger = V::isMultiFree && V::isPassenger && mppc;
+    const float r = (onlinePassenger ? mppc->LerpedRPM : dr->rpm) / kRpmScale;
     lerpedRpm = Lerp(lerpedRpm, r, engine::Time::deltaTime() * 20);
     if (DashAnalog && DashAnalog->activeInHierarchy()) {
         SetNeedle(tachoArrow.get(), lerpedRpm * tachoKoff + tachoOffset);
@@ -285,7 +302,9 @@ std::string MenuLevelParent::FormatMileage(float m) {
 
 void MenuLevelParent::UpdateSpeed() {
     if (V::OutOfCar || !dr) return;
-    const float v = std::fabs(dr->wheelTireVelo);
+    // A passenger in a copy of another player's car sees the speed its owner sends.
+    const bool remoteCar = V::isPassenger && dr->onLineCar && mppc;
+    const float v = std::fabs(remoteCar ? mppc->velocity : dr->wheelTireVelo);
     const int shown = int(V::kph ? v * kKmh : v * kMph);
     const float km = dr->distanceTravelled;
     if (!V::isPassenger) CheckMileageReward(int(km));
@@ -370,4 +389,38 @@ void MenuLevelParent::blinkPlus() {
 void MenuLevelParent::stopBlinkPlus() {
     justPlayerConnected = false;
     if (plusIcon) plusIcon->SetActive(false);
+}
+
+void MenuLevelParent::SetCurrentLoopLabel(int currentLoop, int overallLoop) {
+    if (!loopCountLabel) return;
+    if (overallLoop == 0 || overallLoop < currentLoop) {
+        loopCountLabel->gameObject().SetActive(false);
+        return;
+    }
+    loopCountLabel->gameObject().SetActive(true);
+    loopCountLabel->SetText(green + "[u]" + std::to_string(currentLoop) + end_color + "[/u]/" +
+                            std::to_string(overallLoop));
+}
+
+void MenuLevelParent::AskPermission1() {
+    using engine::Permissions;
+    // The storage request is made at most once per install, whatever the answer.
+    if (engine::Prefs::GetInt("ExternalStorageWrite", 0) == 0 &&
+        !Permissions::HasUserAuthorizedPermission(Permissions::ExternalStorageWrite)) {
+        Permissions::Request(Permissions::ExternalStorageWrite);
+        engine::Prefs::SetInt("ExternalStorageWrite", 1);
+    }
+    // Voice chat needs the microphone: asked at every online free-drive start until granted.
+    if (V::isMultiFree && !Permissions::HasUserAuthorizedPermission(Permissions::Microphone))
+        Permissions::Request(Permissions::Microphone);
+}
+
+void MenuLevelParent::countData() {
+    if (!ShowDataUsage) return;
+    const auto& online = engine::Engine::Current().system<OnlineConnection>();
+    sendRateParent = online.SendRate();
+    const uint64_t sent = online.BytesSent();
+    engine::Log::Info("data sent: ", static_cast<long long>(sent) - static_cast<long long>(lastSendData),
+                      " bytes (send rate ", sendRateParent, ")");
+    lastSendData = float(sent);
 }

@@ -31,6 +31,7 @@
 #include "game/world/TollTriger.h"
 #include "game/world/ShakeFinishGate.h"
 #include "game/world/superMarketBuilding.h"
+#include "game/online/MultiDragRacingControll.h"
 #include "game/online/MultiPlayerPosControl.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/driving/Drivetrain.h"
@@ -185,6 +186,11 @@ void CarTriggers::EnterFreeDrive(engine::Collider& other) {
     }
     if (name == "OnTowCar") {
         EnterTowTruck(trigger);
+        return;
+    }
+    if (name == "OutOfRacePlace") {
+        // Leaving the race area once an online race is under way costs the stake.
+        if (V::RaceStarted && V::multiDragRacingControll) V::multiDragRacingControll->ExitRace();
         return;
     }
     if (EnterWorldPartTrigger(trigger)) return;

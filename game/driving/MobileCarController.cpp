@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/DeviceProfile.h"
@@ -24,6 +25,8 @@
 #include "game/driving/Drivetrain.h"
 #include "game/driving/QuickCarSettings.h"
 #include "game/levels/LevelScript.h"
+#include "game/online/MultiDragRacingControll.h"
+#include "game/online/MultiPlayerPosControl.h"
 #include "game/world/LevelSceneControl.h"
 
 ENGINE_REGISTER_COMPONENT_ORDER(MobileCarController, carstep::Controller);
@@ -72,6 +75,7 @@ void MobileCarController::Fields(engine::FieldVisitor& f) {
 void MobileCarController::Awake() {
     TakeLinks();
     if (!carDatas) carDatas = GetComponent<CarDatas>();
+    if (!mppc) mppc = GetComponent<MultiPlayerPosControl>();
     steeringWheelIsTouching = false;
     isComp = false;
     steeringWheelsteerAngle = 0;
@@ -226,6 +230,14 @@ void MobileCarController::GetInput(float& throttleIn, float& brakeIn, float& ste
     startEngineIn = V::StarterInput;
     clutchIn = 0;
     if (towed) clutchIn = brakeIn = 1;
+    if (onLineCar) {
+        // A copy of another player's car steers and sounds its horn as the owner does.
+        if (!mppc) mppc = GetComponent<MultiPlayerPosControl>();
+        if (mppc) {
+            steerIn = mppc->steering;
+            HornOrHeadLights = mppc->HornReceived();
+        }
+    }
     if (!isEnabled) return;
 
     if (isComp) {
@@ -336,16 +348,34 @@ void MobileCarController::OnTriggerEnter(engine::Collider& other) {
             body->SetVelocity({0, 0, 0});
             body->SetConstraints(body->constraints() | engine::RigidbodyConstraints::FreezePosition);
         }
-        // The second car at its line starts the lights of a level race.
+        // An online race tells the opponent; the second car at its line starts the lights of a level race.
+        if (V::multiDragRacingControll) V::multiDragRacingControll->onReachedStartLine();
         if (!V::isFreeDriveMode && V::isReadyMultRaceCar2 && V::treeControll) V::treeControll->OnBothCarOnStartLine();
     } else if (name == "Finish") {
         if (V::isFreeDriveMode || !V::RacingCarLevel || state == 1 || !isPlayersCar || V::OutOfCar) return;
         FinishLevelRace();
-    } else if (name == "CheckPoint" && isPlayersCar) {
-        obj.SetActive(false);
+    } else if (isPlayersCar && (name == "CheckPoint" || name.starts_with("Finish"))) {
+        OnlineRaceTrigger(obj);
     } else if ((name == "inside parking" || name == "outside parking") && isPlayersCar) {
         ParkingBuildingEntered(name == "inside parking");
     }
+}
+
+void MobileCarController::OnlineRaceTrigger(engine::SceneObject& trigger) {
+    MultiDragRacingControll* race = V::multiDragRacingControll.get();
+    const std::string& name = trigger.name();
+    if (name == "CheckPoint") {
+        if (race) ++race->checkPointCount;
+        trigger.SetActive(false);
+        return;
+    }
+    // Each agreed race distance has its own finish line: 0 the 402 m, 1 the 1600 m or
+    // track 1, 2 track 2.
+    static constexpr const char* kFinishOfDistance[] = {"Finish500", "Finish1000", "FinishLoop"};
+    const int distance = V::SelectedDistance;
+    if (distance < 0 || distance >= int(std::size(kFinishOfDistance)) || name != kFinishOfDistance[distance]) return;
+    if (!V::RaceStarted || V::carOnFinish || !race) return;
+    race->onReachedFinishLine();
 }
 
 void MobileCarController::ParkingBuildingEntered(bool inside) {

@@ -19,6 +19,7 @@
 #include "game/driving/CarController.h"
 
 class CarDatas;
+class MultiPlayerPosControl;
 class SetCar;
 
 class MobileCarController : public CarController {
@@ -31,6 +32,7 @@ public:
     float BrakeComp = 0;
     float TargetSpeed = 0;      // m/s; 0 uses ThrottleComp
     bool onLineCar = false;     // a remote online copy
+    engine::Ref<MultiPlayerPosControl> mppc;  // the car's network component, when it has one
     engine::Ref<CarDatas> carDatas;
     engine::Ref<SetCar> setCar;  // the main-menu presenter of a car driving itself to its stop
     bool HornOrHeadLights = false;
@@ -88,4 +90,6 @@ private:
     void FinishLevelRace();
     // The car entered "inside parking" (true) or "outside parking" (false).
     void ParkingBuildingEntered(bool inside);
+    // The race triggers of online drag and loop races.
+    void OnlineRaceTrigger(engine::SceneObject& trigger);
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 enum class MessageCode : uint8_t {
+    RaceAtStartLine = 16,
     CarLock = 22,
     CarUnlock = 23,
     CarDamaged = 36,

@@ -11,6 +11,10 @@
 
 ENGINE_REGISTER_COMPONENT(MultiPlayerPosControl);
 
+namespace {
+constexpr int kHeadlightsWithHorn = 3;  // headlight state: far lights while the horn sounds
+} // namespace
+
 void MultiPlayerPosControl::Fields(engine::FieldVisitor& f) {
     f("viewID", viewID);
     f("isOnlineCar", isOnlineCar);
@@ -38,6 +42,11 @@ void MultiPlayerPosControl::SendValueStr(MessageCode code, const std::string& b,
         return;
     }
     SetHeadAndIndicator(state->indicators, state->headlights, false);
+}
+
+bool MultiPlayerPosControl::HornReceived() const {
+    const auto* lights = GetComponent<LightController>();
+    return lights && lights->HState == kHeadlightsWithHorn;
 }
 
 void MultiPlayerPosControl::SetHeadAndIndicator(int iState, int HState, bool forceSet) {

@@ -1,7 +1,8 @@
 #pragma once
 // The network component of every player car in an online room, local or remote.
-// Here: the car's network view id, the received engine and speed state the car's
-// sound reads, and the receiver of the remote call with the lamp state.
+// Here: the car's network view id, the received engine, speed and steering state
+// the car's sound, controller and the HUD read, and the receiver of the remote
+// call with the lamp state.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -17,6 +18,7 @@ public:
     bool multiplayerThrottle = false; // the last received rpm is above the one before
     bool isOnlineCar = false;         // a copy of another player's car
     float velocity = 0;               // m/s of the remote car as last received
+    float steering = 0;               // the remote car's steering as last received, -1..1
     bool KeepKinimatic = false;
     engine::Vec3 correctPlayerPos{0, 0, 0};           // the last received pose
     engine::Quat correctPlayerRot{1, 0, 0, 0};
@@ -39,6 +41,9 @@ public:
     // Applies a received lamp state to the car's lights when it differs from what
     // they show (or always with `forceSet`).
     void SetHeadAndIndicator(int iState, int HState, bool forceSet);
+    // Whether the owner holds the horn: the horn travels with the lamp state, as
+    // headlight state 3 (far lights with the horn), kept on the car's lights.
+    bool HornReceived() const;
 
 private:
     // The tow codes: requests, confirmations, releases and the platform state.

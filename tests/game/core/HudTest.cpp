@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "GameFixture.h"
 #include "TestEngine.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/SceneObject.h"
@@ -23,6 +24,8 @@
 #include "game/driving/Drivetrain.h"
 #include "game/driving/FuelTank.h"
 #include "game/driving/MobileCarController.h"
+#include "game/online/MultiPlayerPosControl.h"
+#include "game/online/OnlineConnection.h"
 
 namespace {
 
@@ -258,6 +261,59 @@ TEST_F(HudDrive, LowFuelIconBlinksOncePerSecond) {
     tank->setCurrentFuel(30);
     Run(1);
     EXPECT_FALSE(hud->iconFuelYellow->activeSelf());
+}
+
+TEST_F(HudDrive, OnlinePassengerSeesTheOwnersRpmAndSpeed) {
+    auto* net = V::car->AddComponent<MultiPlayerPosControl>();
+    net->LerpedRPM = 6000;
+    net->velocity = 20;
+    dr->rpm = 2000;
+    dr->wheelTireVelo = 5;
+    struct Case {
+        const char* what;
+        bool multiFree, passenger, remoteCar;
+        float tacho;
+        const char* speed;
+    } cases[] = {
+        {"driving", true, false, true, 0.25f, "18"},
+        {"passenger of another player", true, true, true, 0.75f, "72"},
+        {"passenger of a car this client drives", true, true, false, 0.75f, "18"},
+        {"passenger outside online free drive", false, true, true, 0.25f, "72"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        V::isMultiFree = c.multiFree;
+        V::isPassenger = c.passenger;
+        dr->onLineCar = c.remoteCar;
+        Run(1);
+        EXPECT_NEAR(hud->dashTacho->value(), c.tacho, 1e-3f);
+        EXPECT_EQ(speedText(), c.speed);
+    }
+}
+
+TEST_F(HudDrive, DataUsageIsLoggedEveryFiveSecondsWhenTheSceneAsksForIt) {
+    testgame::StepRecorder log;
+    auto& online = eng->system<OnlineConnection>();
+    online.SetTraffic(1200, 7);
+    hud->ShowDataUsage = true;
+    Run(0.95f);
+    EXPECT_EQ(hud->sendRateParent, 10);
+    EXPECT_EQ(log.Find("data sent"), -1);
+    Run(0.1f);
+    EXPECT_EQ(hud->sendRateParent, 7);
+    EXPECT_GE(log.Find("data sent: 1200 bytes (send rate 7)"), 0);
+    online.SetTraffic(2000, 3);
+    Run(4.9f);
+    EXPECT_EQ(log.Find("data sent: 800"), -1);
+    Run(0.1f);
+    EXPECT_GE(log.Find("data sent: 800 bytes (send rate 3)"), 0);
+    // A scene without the diagnostics logs nothing.
+    hud->ShowDataUsage = false;
+    online.SetTraffic(5000, 9);
+    const size_t lines = log.lines.size();
+    Run(5);
+    for (size_t i = lines; i < log.lines.size(); ++i) EXPECT_EQ(log.lines[i].find("data sent"), std::string::npos);
+    EXPECT_EQ(hud->sendRateParent, 3);
 }
 
 } // namespace
