@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/PostProcessingProfile.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
@@ -147,11 +148,32 @@ bool RenderAssets::LoadManifest(const std::filesystem::path& file) {
         shaders_.Add(s);
     });
     entries("textures", [&](const json& e, const std::string& name) {
-        auto t = std::make_shared<Texture2D>(IntOr(e, "width", 1), IntOr(e, "height", 1), name);
-        Color c;
-        if (e.contains("color")) {
-            if (ReadColor(e["color"], c)) t->Fill(c);
-            else Log::Error("render assets: ", where, ": texture \"", name, "\": bad colour");
+        auto bad = [&](const std::string& what) {
+            Log::Error("render assets: ", where, ": texture \"", name, "\": ", what);
+        };
+        std::shared_ptr<Texture2D> t;
+        if (auto it = e.find("file"); it != e.end()) {
+            // A picture file, named relative to the manifest's folder.
+            if (!it->is_string()) return bad("\"file\" is not a string");
+            int w = 0, h = 0;
+            std::vector<Color32> pixels;
+            std::string error;
+            if (!ReadPng(file.parent_path() / it->get<std::string>(), w, h, pixels, error))
+                return bad("cannot read " + it->get<std::string>() + ": " + error + "; the texture is left out");
+            t = std::make_shared<Texture2D>(w, h, name);
+            t->SetPixels32(std::move(pixels));
+        } else {
+            t = std::make_shared<Texture2D>(IntOr(e, "width", 1), IntOr(e, "height", 1), name);
+            Color c;
+            if (e.contains("color")) {
+                if (ReadColor(e["color"], c)) t->Fill(c);
+                else bad("bad colour");
+            }
+        }
+        if (e.contains("border") && !ReadVec4(e["border"], t->spriteBorder)) bad("bad border");
+        if (auto it = e.find("pixelsPerUnit"); it != e.end()) {
+            if (it->is_number() && it->get<float>() > 0) t->spritePixelsPerUnit = it->get<float>();
+            else bad("bad pixelsPerUnit");
         }
         t->Apply();
         textures_.Add(t);

@@ -5,7 +5,9 @@
 // "Cube" and "Quad" are always there.
 //
 //   {"shaders": [{"name": "Standard", "maximumLOD": -1}],
-//    "textures": [{"name": "white", "width": 4, "height": 4, "color": [1, 1, 1, 1]}],
+//    "textures": [{"name": "white", "width": 4, "height": 4, "color": [1, 1, 1, 1]},
+//                 {"name": "Button", "file": "ui/Button.png", "border": [24, 24, 24, 24],
+//                  "pixelsPerUnit": 2}],   (a PNG beside the manifest; border: see Texture)
 //    "renderTextures": [{"name": "DM/R Texture", "width": 256, "height": 256, "depth": 16}],
 //    "materials": [{"name": "Car/Paint", "shader": "Standard", "color": [1, 1, 1, 1],
 //                   "colors": {"_ReflectColor": [1, 1, 1, 1]}, "floats": {"_Shininess": 1},

@@ -1,7 +1,10 @@
 #pragma once
-// Base of the textures a material can hold: a name and a size in pixels.
+// Base of the textures a material can hold: a name and a size in pixels, and for a
+// picture the UI draws, its nine-slice border.
 #include <memory>
 #include <string>
+
+#include "engine/math/Vec.h"
 
 namespace engine {
 
@@ -17,6 +20,13 @@ public:
     // Mip level asked for by the game (0 = full size); a streaming back end honours it.
     int requestedMipmapLevel() const { return requestedMipmapLevel_; }
     void SetRequestedMipmapLevel(int level);
+
+    // The edges a UI sprite keeps unstretched, in texels: x left, y bottom, z right,
+    // w top (all 0: the picture stretches whole). `spritePixelsPerUnit` texels make
+    // one UI unit of those edges (2 for a picture drawn at twice the UI's density).
+    Vec4 spriteBorder{0, 0, 0, 0};
+    float spritePixelsPerUnit = 1;
+    bool hasSpriteBorder() const { return spriteBorder != Vec4(0, 0, 0, 0); }
 
     // Fields name textures by name (run-time objects by a live key, see AssetLibrary).
     static std::shared_ptr<Texture> LoadByName(const std::string& name);

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Root.h"
@@ -41,6 +42,61 @@ void Fill(const BasicSprite& s, std::array<engine::Vec2, 4>& c, engine::Vec4& uv
 void FlipUv(Flip flip, engine::Vec4& uv) {
     if (flip == Flip::Horizontally || flip == Flip::Both) uv.x += uv.z, uv.z = -uv.z;
     if (flip == Flip::Vertically || flip == Flip::Both) uv.y += uv.w, uv.w = -uv.w;
+}
+
+// A straight fill of a nine-sliced sprite shortens its rectangle (the picture's
+// rounded end moves with the value) instead of cutting into its picture.
+void FillRect(const BasicSprite& s, std::array<engine::Vec2, 4>& c) {
+    const float f = s.fillAmount();
+    if (f >= 1.f) return;
+    auto lerp = [](engine::Vec2 a, engine::Vec2 b, float t) { return a + (b - a) * t; };
+    if (s.fillDirection == FillDirection::Horizontal) {
+        if (s.invert) c[0] = lerp(c[3], c[0], f), c[1] = lerp(c[2], c[1], f);
+        else c[3] = lerp(c[0], c[3], f), c[2] = lerp(c[1], c[2], f);
+    } else if (s.fillDirection == FillDirection::Vertical) {
+        if (s.invert) c[0] = lerp(c[1], c[0], f), c[3] = lerp(c[2], c[3], f);
+        else c[1] = lerp(c[0], c[1], f), c[2] = lerp(c[3], c[2], f);
+    }
+}
+
+// Nine quads of a picture with a border: corners at their own size, edges
+// stretched one way, the middle both ways. Borders that do not fit the widget
+// shrink in proportion. `pixelsPerUnit`: screen pixels per UI unit of the widget.
+void Sliced(const engine::OverlayQuad& whole, const engine::Texture& pic, Flip flip, float pixelsPerUnit,
+            engine::Overlay& out) {
+    const auto& c = whole.corners;
+    const engine::Vec2 ex = c[3] - c[0], ey = c[1] - c[0];
+    const float W = glm::length(ex), H = glm::length(ey);
+    if (W <= 0 || H <= 0) return;
+    engine::Vec4 b = pic.spriteBorder;  // left, bottom, right, top in texels
+    if (flip == Flip::Horizontally || flip == Flip::Both) std::swap(b.x, b.z);
+    if (flip == Flip::Vertically || flip == Flip::Both) std::swap(b.y, b.w);
+    const float pixelsPerTexel = pixelsPerUnit / pic.spritePixelsPerUnit;
+    float l = b.x * pixelsPerTexel, r = b.z * pixelsPerTexel, bo = b.y * pixelsPerTexel, t = b.w * pixelsPerTexel;
+    if (l + r > W) {
+        const float k = W / (l + r);
+        l *= k, r *= k;
+    }
+    if (bo + t > H) {
+        const float k = H / (bo + t);
+        bo *= k, t *= k;
+    }
+    // Cuts across and up, on the screen (0..1 of the quad) and in the picture (0..1 of the uv rect).
+    const float xs[4] = {0, l / W, 1 - r / W, 1}, ys[4] = {0, bo / H, 1 - t / H, 1};
+    const float tw = float(pic.width()), th = float(pic.height());
+    const float us[4] = {0, b.x / tw, 1 - b.z / tw, 1}, vs[4] = {0, b.y / th, 1 - b.w / th, 1};
+    const engine::Vec4& uv = whole.uv;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            engine::OverlayItem item;
+            item.quad = whole;
+            auto at = [&](float x, float y) { return c[0] + ex * x + ey * y; };
+            item.quad.corners = {at(xs[i], ys[j]), at(xs[i], ys[j + 1]), at(xs[i + 1], ys[j + 1]), at(xs[i + 1], ys[j])};
+            item.quad.uv = {uv.x + uv.z * us[i], uv.y + uv.w * vs[j], uv.z * (us[i + 1] - us[i]),
+                            uv.w * (vs[j + 1] - vs[j])};
+            out.items.push_back(std::move(item));
+        }
 }
 
 } // namespace
@@ -102,10 +158,19 @@ void OverlayBuilder::Build(const std::vector<engine::Ref<Root>>& roots, engine::
         q.color = w->color;
         q.color.a = alpha;
         if (auto* s = dynamic_cast<Sprite*>(sprite)) {
-            q.texture = s->image.get();
+            q.texture = s->picture();
             // A sprite that names a picture the assets do not have draws nothing; one that
             // names none is a plain rectangle of its colour.
-            if (!q.texture && (!s->image.empty() || !s->spriteName.empty() || !s->atlas.empty())) continue;
+            if (!q.texture && (s->namesPicture() || !s->atlas.empty())) continue;
+            if (q.texture && q.texture->hasSpriteBorder()) {
+                // Screen pixels per UI unit, taken before the fill shortens the quad.
+                const float pixelsPerUnit = glm::length(corners[3] - corners[0]) / std::max(1e-6f, w->width);
+                FlipUv(sprite->flip, q.uv);
+                FillRect(*sprite, corners);
+                q.corners = corners;
+                Sliced(q, *q.texture, sprite->flip, pixelsPerUnit, out);
+                continue;
+            }
         } else if (auto* tex = dynamic_cast<Texture*>(sprite)) {
             q.texture = tex->mainTexture.get();
             q.uv = tex->uvRect;

@@ -1,8 +1,14 @@
-// CPU textures: pixels read and written, uploads, and coordinates outside the texture.
+// CPU textures: pixels read and written, uploads, coordinates outside the texture, and
+// pictures the asset manifest reads from PNG files.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "TestEngine.h"
 #include "engine/core/Log.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/Texture2D.h"
 
 using namespace engine;
@@ -44,4 +50,46 @@ TEST(Texture2D, OutsideCoordinatesAndWrongSizesAreRefused) {
     EXPECT_TRUE(t.SetPixels32(std::vector<Color32>(4, Color32{1, 2, 3, 4})));
     EXPECT_EQ(t.GetPixel32(1, 1), (Color32{1, 2, 3, 4}));
     EXPECT_EQ(Texture2D(0, 5).width(), 1) << "a zero size becomes 1";
+}
+
+TEST(Texture2D, ManifestPicturesComeFromPngFilesBesideItWithTheirBorder) {
+    testsupport::TestEngine eng;
+    const auto dir = eng.dataDir() / "render";
+    std::filesystem::create_directories(dir / "ui");
+    std::vector<Color32> pixels(3 * 2, Color32{10, 20, 30, 40});
+    pixels[1 * 3 + 2] = {255, 0, 0, 255};  // the top-right pixel
+    std::string error;
+    ASSERT_TRUE(WritePng(dir / "ui" / "knob.png", 3, 2, pixels, error)) << error;
+    std::ofstream(dir / "pictures.json") << R"({"textures": [
+        {"name": "Knob", "file": "ui/knob.png", "border": [1, 0, 1, 0], "pixelsPerUnit": 2},
+        {"name": "Plain", "file": "ui/knob.png"},
+        {"name": "Gone", "file": "ui/missing.png"},
+        {"name": "Odd", "file": "ui/knob.png", "border": [1, 2], "pixelsPerUnit": -1}]})";
+    LogCapture log;
+    auto& assets = RenderAssets::Current();
+    ASSERT_TRUE(assets.LoadManifest(dir / "pictures.json"));
+
+    auto knob = Texture2D::LoadByName("Knob");
+    ASSERT_TRUE(knob);
+    EXPECT_EQ(knob->width(), 3);
+    EXPECT_EQ(knob->height(), 2);
+    EXPECT_EQ(knob->GetPixel32(2, 1), (Color32{255, 0, 0, 255})) << "rows from the bottom, as the file's pixels";
+    EXPECT_EQ(knob->GetPixel32(0, 0), (Color32{10, 20, 30, 40}));
+    EXPECT_FALSE(knob->hasUnappliedChanges()) << "ready to upload";
+    EXPECT_EQ(knob->spriteBorder, Vec4(1, 0, 1, 0));
+    EXPECT_EQ(knob->spritePixelsPerUnit, 2.f);
+
+    auto plain = Texture2D::LoadByName("Plain");
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->hasSpriteBorder());
+    EXPECT_EQ(plain->spritePixelsPerUnit, 1.f);
+
+    EXPECT_EQ(assets.textures().FindNamed("Gone"), nullptr) << "a file that cannot be read gives no texture";
+    EXPECT_TRUE(log.Contains("ui/missing.png"));
+    auto odd = Texture2D::LoadByName("Odd");
+    ASSERT_TRUE(odd) << "a bad border or density is refused, the picture kept";
+    EXPECT_FALSE(odd->hasSpriteBorder());
+    EXPECT_EQ(odd->spritePixelsPerUnit, 1.f);
+    EXPECT_TRUE(log.Contains("bad border"));
+    EXPECT_TRUE(log.Contains("bad pixelsPerUnit"));
 }

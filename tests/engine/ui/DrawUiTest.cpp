@@ -1,8 +1,11 @@
-// The UI drawn on top of the screen: sprites in touch order with their alpha, labels as text.
+// The UI drawn on top of the screen: sprites in touch order with their alpha, their
+// pictures by name and nine-sliced, labels as text.
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
 #include "engine/render/Display.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Sprite.h"
@@ -77,4 +80,86 @@ TEST_F(DrawUi, ALabelsTextIsDrawnInsideItsWidgetInItsColours) {
     label->gameObject().SetActive(false);
     Draw();
     EXPECT_EQ(Lit(285, 795, 735, 885), 0) << "an inactive label draws nothing";
+}
+
+namespace {
+
+// A 16 x 16 picture with a 4-texel border: red corners, green edges, a blue middle.
+std::shared_ptr<Texture2D> FramePicture(float pixelsPerUnit) {
+    auto t = std::make_shared<Texture2D>(16, 16, "Frame");
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool edgeX = x < 4 || x >= 12, edgeY = y < 4 || y >= 12;
+            t->SetPixel32(x, y, edgeX && edgeY ? Color32{255, 0, 0, 255}
+                                : edgeX || edgeY ? Color32{0, 255, 0, 255}
+                                                 : Color32{0, 0, 255, 255});
+        }
+    t->spriteBorder = {4, 4, 4, 4};
+    t->spritePixelsPerUnit = pixelsPerUnit;
+    t->Apply();
+    RenderAssets::Current().textures().Add(t);
+    return t;
+}
+
+char Kind(Color32 p) {
+    if (p.r > 200 && p.g < 60 && p.b < 60) return 'r';
+    if (p.g > 200 && p.r < 60 && p.b < 60) return 'g';
+    if (p.b > 200 && p.r < 60 && p.g < 60) return 'b';
+    if (p.r + p.g + p.b < 30) return '-';
+    return '?';
+}
+
+} // namespace
+
+TEST_F(DrawUi, ABorderedPictureKeepsItsEdgesAtTheirOwnSizeAtAnyWidgetSize) {
+    // Border 4 texels at 0.1 texels a unit: 40 units, 60 pixels on this screen.
+    FramePicture(0.1f);
+    auto* wide = Make<ui::Sprite>("Wide", {0, 100}, {600, 200});  // pixels 510..1410 x 540..840
+    wide->image.SetName("Frame");
+    Draw();
+    // Stretched whole, the edges would be a quarter of the widget (225 pixels across).
+    struct Case {
+        int x, y;
+        char kind;
+    } cases[] = {{530, 560, 'r'}, {1390, 820, 'r'}, {530, 690, 'g'}, {960, 560, 'g'}, {1390, 690, 'g'},
+                 {600, 690, 'b'}, {1320, 690, 'b'}, {960, 620, 'b'}, {960, 690, 'b'}, {500, 690, '-'}};
+    for (auto c : cases) EXPECT_EQ(Kind(At(Vec2(c.x, c.y))), c.kind) << c.x << "," << c.y;
+
+    // A widget narrower than both borders: they shrink to half of it each, no middle.
+    wide->width = 40;  // pixels 930..990
+    Draw();
+    EXPECT_EQ(Kind(At({940, 690})), 'g');
+    EXPECT_EQ(Kind(At({980, 690})), 'g');
+    EXPECT_EQ(Kind(At({1000, 690})), '-');
+
+    // A half fill shortens the frame: its right edge moves in with the value.
+    wide->width = 600;
+    wide->SetFillAmount(0.5f);  // pixels 510..960
+    Draw();
+    EXPECT_EQ(Kind(At({940, 690})), 'g') << "the right edge at the fill's end";
+    EXPECT_EQ(Kind(At({880, 690})), 'b');
+    EXPECT_EQ(Kind(At({1000, 690})), '-');
+}
+
+TEST_F(DrawUi, ASpriteNameShowsThePictureOfThatNameAndFollowsChanges) {
+    for (auto [name, c] : {std::pair{"Red", Color(1, 0, 0, 1)}, std::pair{"Blue", Color(0, 0, 1, 1)}}) {
+        auto t = std::make_shared<Texture2D>(4, 4, name);
+        t->Fill(c);
+        t->Apply();
+        RenderAssets::Current().textures().Add(t);
+    }
+    auto* icon = Make<ui::Sprite>("Icon", {0, 0}, {100, 100});
+    icon->atlas = "Icons";
+    icon->spriteName = "Red";
+    Draw();
+    EXPECT_EQ(Kind(At({960, 540})), 'r');
+    icon->spriteName = "Blue";  // as game code switches a button's picture
+    Draw();
+    EXPECT_EQ(Kind(At({960, 540})), 'b');
+    icon->spriteName = "Unknown";
+    Draw();
+    EXPECT_EQ(Kind(At({960, 540})), '-') << "a picture the assets do not have draws nothing";
+    icon->image.SetName("Red");
+    Draw();
+    EXPECT_EQ(Kind(At({960, 540})), 'r') << "an image of its own wins";
 }
