@@ -74,13 +74,16 @@ def settings_toggles():
     for k, (name, group, value, handler) in enumerate(SETTINGS_TOGGLES):
         call = [{"target": "UI Root", "component": "MenuLevelParent", "method": handler}]
         toggle = {"group": group, "value": value}
-        comps = [{"type": "ui::Sprite", "fields": {"width": 200, "height": 70, "depth": 2}}]
+        # The lit frame over the button shows the toggle on.
+        toggle["activeSprite"] = f"UI Root/Menus/Settings/{name}/On"
+        comps = [picture("Button", 200, 70, BUTTON_DEPTH)]
         if group:
             comps += [{"type": "ui::Toggle", "fields": toggle}, {"type": "ui::Button", "fields": {"onClick": call}}]
         else:
             comps += [{"type": "ui::Toggle", "fields": dict(toggle, onChange=call)}]
         out.append(obj(name, position=[-375 + 250 * (k % 4), 200 - 110 * (k // 4), 0], components=comps,
-                       children=[label("Text", name)]))
+                       children=[label("Text", name, depth=CAPTION_DEPTH),
+                                 obj("On", components=[picture("ButtonOn", 200, 70, BUTTON_DEPTH + 1)])]))
     return out
 
 
@@ -153,9 +156,26 @@ def solid(name, size, material, **kw):
     return obj(name, **kw)
 
 
-def label(name, text="", active=None, children=None, extra=None):
-    comps = [{"type": "ui::Label", "fields": {"text": text}}] + (extra or [])
+def label(name, text="", active=None, children=None, extra=None, depth=None):
+    fields = {"text": text}
+    if depth is not None:
+        fields["depth"] = depth
+    comps = [{"type": "ui::Label", "fields": fields}] + (extra or [])
     return obj(name, components=comps, active=active, children=children)
+
+
+# Buttons lie at this depth, what lights them up just above, their captions above both.
+BUTTON_DEPTH = 2
+CAPTION_DEPTH = 4
+
+
+def picture(image, width, height, depth, color=None):
+    """A sprite showing one of the interface's pictures (data/render/ui, made by
+    tools/ui/make_ui_pictures.py)."""
+    fields = {"image": image, "width": width, "height": height, "depth": depth}
+    if color is not None:
+        fields["color"] = color
+    return {"type": "ui::Sprite", "fields": fields}
 
 
 def button(name, method, text=None, arg=None, component="LevelScript"):
@@ -163,8 +183,8 @@ def button(name, method, text=None, arg=None, component="LevelScript"):
     call = {"target": target, "component": component, "method": method}
     if arg is not None:
         call.update(arg)
-    kids = [label("Text", text)] if text else None
-    return obj(name, components=[{"type": "ui::Sprite", "fields": {"width": 200, "height": 80, "depth": 2}},
+    kids = [label("Text", text, depth=CAPTION_DEPTH)] if text else None
+    return obj(name, components=[picture("Button", 200, 80, BUTTON_DEPTH),
                                  {"type": "ui::Button", "fields": {"onClick": [call]}}], children=kids)
 
 
@@ -189,19 +209,20 @@ DASHBOARD_FIELDS = {
 
 def dashboard():
     """Speed, odometer, gear, the bar tachometer or the analog dial, and the fuel gauge."""
-    def bar(name, position):
+    def bar(name, position, color):
+        # A track with a coloured fill that the bar's value shortens.
         return obj(name, position=position, components=[
-            {"type": "ui::Sprite", "fields": {"width": 200, "height": 20, "depth": 2}},
-            {"type": "ui::ProgressBar", "fields": {}}])
+            picture("SliderTrack", 200, 20, 2),
+            {"type": "ui::ProgressBar", "fields": {"foreground": f"{DASH}/{name}/Fill"}}],
+            children=[obj("Fill", components=[picture("BarFill", 196, 16, 3, color)])])
     return obj("Dashboard", position=[-470, 270, 0], children=[
         label("Speed", "0"), obj("Unit", position=[70, 0, 0], components=[
             {"type": "ui::Label", "fields": {"text": "km/h"}}]),
         obj("Mileage", position=[0, -40, 0], components=[{"type": "ui::Label", "fields": {"text": "0000.0"}}]),
         obj("Gear", position=[140, 0, 0], components=[{"type": "ui::Label", "fields": {"text": "H"}}]),
-        bar("Tacho Bar", [0, -80, 0]), bar("Fuel Bar", [0, -110, 0]),
+        bar("Tacho Bar", [0, -80, 0], [1, 0.55, 0.2, 1]), bar("Fuel Bar", [0, -110, 0], [0.35, 0.85, 0.4, 1]),
         obj("Fuel Icon", position=[120, -110, 0], active=False,
-            components=[{"type": "ui::Sprite", "fields": {"width": 30, "height": 30, "depth": 3,
-                                                          "color": [1, 0.8, 0, 1]}}]),
+            components=[picture("FuelIcon", 30, 30, 3, [1, 0.8, 0, 1])]),
         obj("Dial", position=[0, -200, 0], children=[obj("Tacho Needle"), obj("Fuel Needle")]),
     ])
 
@@ -272,31 +293,30 @@ def ui_root():
         obj("Selector", components=[{"type": "QuickCarSettings", "fields": {
             "Shifter": "UI Root/HUD/Selector/Knob", "selectedGearLabel": "UI Root/HUD/Selector/Knob/Letter",
             "shiftingSound": "click"}}],
-            children=[obj("Knob", position=[0, -225, 0],
-                          components=[{"type": "ui::Sprite", "fields": {"width": 80, "height": 80, "depth": 3}}],
-                          children=[label("Letter", "D")])]),
+            children=[obj("Knob", position=[0, -225, 0], components=[picture("GearKnob", 80, 80, 3)],
+                          children=[label("Letter", "D", depth=CAPTION_DEPTH)])]),
         # The throttle slider and the brake and handbrake buttons, on the right; the
         # shifter panel shows the slider with the driving HUD and hides it for menus.
         obj("Throttle", position=[580, -200, 0], components=[
-            {"type": "ui::Sprite", "fields": {"width": 120, "height": 260, "depth": 2}},
+            picture("PedalThrottle", 120, 260, 2),
             {"type": "ui::Slider", "fields": {"onPress": [pedal("onThrottlePressed")],
                                               "onRelease": [pedal("onThrottleReleased")]}},
             {"type": "ThrottleSliderControll", "fields": {"slider": "UI Root/HUD/Throttle",
                                                           "BrakeBackGround": "UI Root/HUD/Brake/Highlight"}}]),
         obj("Brake", position=[440, -250, 0], components=[
-            {"type": "ui::Sprite", "fields": {"width": 120, "height": 120, "depth": 2}},
+            picture("PedalBrake", 120, 120, 2),
             {"type": "ui::EventTrigger", "fields": {"onPress": [pedal("OnBrakePressed")],
                                                     "onRelease": [pedal("OnBrakeReleased")]}}],
-            children=[obj("Highlight", active=False)]),
+            children=[obj("Highlight", active=False, components=[picture("ButtonOn", 120, 120, 3)])]),
         obj("Handbrake", position=[300, -250, 0], components=[
-            {"type": "ui::Sprite", "fields": {"width": 120, "height": 120, "depth": 2}},
+            picture("Handbrake", 120, 120, 2),
             {"type": "ui::EventTrigger", "fields": {"onPress": [pedal("OnHandBrakePressed")],
                                                     "onRelease": [pedal("OnHandBrakeReleased")]}}]),
         obj("Shifter", components=[{"type": "shifterControll", "fields": {"ThrottleSlide": "UI Root/HUD/Throttle"}}]),
         # The arrow steering buttons, shown in arrow steering only.
         obj("Left Right", active=False, children=[
             obj(side, position=[x, -250, 0], components=[
-                {"type": "ui::Sprite", "fields": {"width": 140, "height": 140, "depth": 2}},
+                picture("Arrow" + side, 140, 140, 2),
                 {"type": "ui::EventTrigger", "fields": {"onPress": [root_call(press)],
                                                         "onRelease": [root_call("LeftRighReleased")]}}])
             for side, x, press in (("Left", -560, "LeftPressed"), ("Right", -380, "RightPressed"))]),
@@ -309,9 +329,10 @@ def ui_root():
             "fieldOfView": "UI Root/HUD/Field Of View", "FieldScrollBar": "UI Root/HUD/Field Of View/Slider",
             "perspectiveZoomSpeed": 0.05}}]),
         obj("Field Of View", active=False, children=[obj("Slider", components=[
-            {"type": "ui::Sprite", "fields": {"width": 400, "height": 40, "depth": 3}},
-            {"type": "ui::Slider", "fields": {"onChange": [
-                {"target": "UI Root/HUD/Look", "component": "JoyStickControl", "method": "onFieldOfViewChanged"}]}}])]),
+            picture("SliderTrack", 400, 40, 3),
+            {"type": "ui::Slider", "fields": {"thumb": "UI Root/HUD/Field Of View/Slider/Knob", "onChange": [
+                {"target": "UI Root/HUD/Look", "component": "JoyStickControl", "method": "onFieldOfViewChanged"}]}}],
+            children=[obj("Knob", components=[picture("SliderKnob", 56, 56, 4)])])]),
     ]
     fields = {
         "panel": "UI Root", "LeftRight": "UI Root/HUD/Left Right",
@@ -478,7 +499,7 @@ def scene_document(index, levels):
         "FL": "World/Parking Cubes/FLeft", "FR": "World/Parking Cubes/FRight",
         "RL": "World/Parking Cubes/RLeft", "RR": "World/Parking Cubes/RRight",
         "Arrow": "World/Arrow", "ParkHere3DText": "World/Parking Cubes/Park Here",
-        "CamChangeButton": "UI Root/Menus/Driving/Camera",
+        "CamChangeButton": "UI Root/Menus/Driving/Camera", "wheel": "SteeringWheel",
         # Opened straight from the editor: the scene's first level.
         "IndexToLoad": 0, "SceneForLoad": index, "levelID": first["id"],
     }
