@@ -52,6 +52,7 @@ void CarController::Fields(engine::FieldVisitor& f) {
 }
 
 void CarController::TakeLinks() {
+    if (linksCheckedAt_ == engine::Object::freedCount()) return;
     if (!body) body = GetComponent<engine::Rigidbody>();
     if (!drivetrain) drivetrain = GetComponent<Drivetrain>();
     if (!cardynamics) cardynamics = GetComponent<CarDynamics>();
@@ -60,6 +61,8 @@ void CarController::TakeLinks() {
     // this controller first looked: take the list once it is there.
     if (axles && allWheels.empty()) allWheels = axles->allWheels;
     if (!myTransform) myTransform = &transform();
+    const bool allSet = body && drivetrain && cardynamics && axles && !allWheels.empty() && myTransform;
+    linksCheckedAt_ = allSet ? engine::Object::freedCount() : ~uint64_t(0);
 }
 
 void CarController::Start() { TakeLinks(); }

@@ -107,4 +107,10 @@ protected:
     // Takes the links when they are missing (the car may switch controllers before
     // this one has started).
     void TakeLinks();
+
+private:
+    // Object::freedCount() when every link was last found set, or ~0: while it is
+    // unchanged no link can have become empty, and the look-ups (each reads its
+    // target's liveness handle) are skipped.
+    uint64_t linksCheckedAt_ = ~uint64_t(0);
 };

@@ -40,194 +40,6 @@ class Skidmarks;
 
 class Wheel : public engine::Behaviour {
 public:
-    // ---- Place and links.
-    WheelPos wheelPos = WheelPos::FRONT_LEFT;
-    engine::Ref<CarDynamics> cardynamics;
-    engine::Ref<Drivetrain> drivetrain;
-    engine::Ref<CarDatas> carDatas;
-    engine::Ref<PhysicMaterials> physicMaterials;
-    engine::Ref<Axles> axles;
-    engine::Ref<MobileCarController> mb;
-    engine::Ref<engine::Rigidbody> body;
-    engine::Ref<engine::Transform> model;  // the visual wheel, child "w"; forces act at its position
-    bool isPowered = false;
-    // The fitted rim and brake rotor (set by rim fitting; turned by the wheel visuals).
-    engine::Ref<engine::Transform> modelTransform;
-    engine::Ref<engine::SceneObject> caliperModel;
-    engine::Ref<engine::Transform> caliperModelTransform;
-    float offsetWheel = 0;                 // sideways offset of the visual wheel (m), from the car's settings
-    engine::Ref<engine::ParticleSystem> skidSmoke;  // tyre smoke; its start colour is the smoke colour
-    engine::Ref<engine::ParticleSystem> sandSmoke;  // smoke on grass, sand and off-road ground
-    engine::Ref<Skidmarks> skidmarks;               // the car's shared skid marks
-
-    // ---- Size and mass.
-    float radius = 0.34f;
-    float rimRadius = 0;             // 0: 0.735 x radius at start
-    float sidewallHeight = 0;
-    float width = 0.2f;
-    float mass = 50;
-    float rotationalInertia = 0;     // at least radius² x mass x 0.5
-    float totalRotationalInertia = 0;
-
-    // ---- Suspension.
-    float suspensionTravel = 0.2f;
-    float suspensionRate = 20000;
-    float bumpRate = 4000;
-    float reboundRate = 4000;
-    float fastBumpFactor = 0.3f;
-    float fastReboundFactor = 0.3f;
-    float antiRollBarForce = 0;
-    float compression = 0;
-    float overTravel = 0;
-    float springLength = 0;
-    float normalVelocity = 0;
-    float deltaVelocity = 0;         // change of normalVelocity since the last step
-    float accel = 0;                 // deltaVelocity / step
-    float nextVelocity = 0;          // normalVelocity extrapolated one step on
-    float nextCompression = 0;
-    float springForce = 0;
-    float suspensionForce = 0;
-    float bumpStopForce = 0;
-    float normalForce = 0;
-    int axleWheelsLength = 2;
-    int axlesNumber = 2;
-
-    // ---- Tyre body.
-    float pressure = 200;
-    float optimalPressure = 200;
-    bool tirePressureEnabled = true;
-    bool tirePuncture = false;
-    bool rimScraping = false;
-    float pressureFactor = 1;
-    float gripPressure = 1;
-    float verticalTireStiffness = 0;
-    float lateralTireStiffness = 0;
-    float longitudinalTireStiffness = 0;
-    float tireDampingRate = 0;
-    float criticalDamping = 0;
-    float radialDampingRatio = 0.6f;
-    float tireDeflection = 0;
-    float deflectionVelocity = 0;
-    float lateralTireDeflection = 0;
-    float overTurningMoment = 0;
-    float tireForce = 0;
-    float radiusLoaded = 0;
-
-    // ---- Friction and grip.
-    float brakeFrictionTorque = 1500;
-    float handbrakeFrictionTorque = 0;
-    float wheelFrictionTorque = 0.5f;
-    float rollingFrictionCoefficient = 0.018f;
-    float staticFrictionCoefficient = 1;
-    float gripMaterial = 1;
-    float m_gripMaterial = 1;
-    float gripSlip = 0;
-    float gripVelo = 0;
-    float forwardGripFactor = 1;
-    float sidewaysGripFactor = 1;
-    float totalFrictionTorque = 0;
-    float totalFrictionTorqueImpulse = 0;
-    float frictionAngularDelta = 0;
-    float rollingResistanceTorque = 0;
-
-    // ---- Tyre model.
-    std::array<float, 15> a = TireParameters::aDefault;
-    std::array<float, 11> b = TireParameters::bDefault;
-    std::array<float, 18> c = TireParameters::cDefault;
-    std::vector<float> slipRatio_hat;  // peak slip ratio by load, 0.5 kN apart
-    std::vector<float> slipAngle_hat;  // peak slip angle by load
-    float idealSlipRatio = 0;
-    float idealSlipAngle = 0;
-    float differentialSlipRatio = 0;
-    float tanSlipAngle = 0;
-    float deltaRatio1 = 0;
-    float deltaAngle1 = 0;
-    float relaxLong = 0;
-    float relaxLat = 0;
-    float B_ = 0;
-    float b_ = 0;
-    float slipRatio = 0;
-    float slipAngle = 0;
-    float longitudinalSlip = 0;      // slipRatio / idealSlipRatio
-    float lateralSlip = 0;           // slipAngle / idealSlipAngle
-    float Fx = 0, Fy = 0, Mz = 0;
-    float maxFx = 0, maxFy = 0;
-    engine::Vec3 longForce{0, 0, 0};
-    engine::Vec3 latForce{0, 0, 0};
-    engine::Vec3 totalForce{0, 0, 0};
-    engine::Vec3 roadForce{0, 0, 0};
-    float inclination = 0;
-
-    // ---- Steering and geometry.
-    float steering = 0;
-    float deltaSteering = 0;
-    float maxSteeringAngle = 33;
-    float camber = 0;
-    float deltaCamber = 0;
-    engine::Quat camberRotation{1, 0, 0, 0};
-    engine::Vec3 up{0, 1, 0};
-    engine::Vec3 right{1, 0, 0};
-    engine::Vec3 forwardNormal{0, 0, 1};
-    engine::Vec3 rightNormal{1, 0, 0};
-    engine::Vec3 groundNormal{0, 1, 0};
-    engine::Quat localRotation{1, 0, 0, 0};
-    float cos = 1;                   // ground normal . wheel up
-    bool onGroundDown = false;
-    engine::RaycastHit hitDown;      // the last ray hit
-    uint32_t layerMask = ~(1u << 31); // every layer but the cars' (31)
-
-    // ---- Motion.
-    float angularVelocity = 0;
-    float oldAngularVelocity = 0;
-    float brake = 0;
-    float handbrake = 0;
-    engine::Vec3 wheelVelo{0, 0, 0};
-    float wheelTireVelo = 0;
-    float wheelRoadVelo = 0;
-    float wheelRoadVeloLat = 0;
-    float absRoadVelo = 0;
-    float dampAbsRoadVelo = 8;
-    float velo = 0;                  // km/h
-    float lockingTorqueImpulse = 0;
-    float roadTorqueImpulse = 0;
-    float wheelImpulse = 0;
-    float drivetrainInertia = 0;
-
-    // ---- Slip speeds and surface flags.
-    float slipVelo = 0;
-    float slipVeloSmoke = 0;
-    float longitunalSlipVelo = 0;
-    float lateralSlipVelo = 0;
-    bool isSkidSmoke = true;
-    bool sandsmoke = false;
-    std::string physicMaterial;        // physic material name under the wheel this step
-    // Skid marks of a remote copy, from the network.
-    bool isSkidmarkOnline = false;
-    float SmokeTimeMultiplayerCar = 0;
-
-    // ---- Visual spin, skid trails, sliding and smoke.
-    float rotation = 0;              // visual spin angle (rad)
-    int rotShort = 0;                // spin counter in hundredths of a radian, kept within +-32700
-    float slipVeloThreshold = 4;     // m/s of slip above which the wheel marks the road
-    float slipSkidAmount = 0;
-    float slipSkidAmountMultiplayerCar = 0;
-    float slipSmokeAmount = 0;
-    bool wheelSliping = false;       // slipping beyond the threshold this step
-    int lastSkid = -1;               // last section of the local trail (-1: none)
-    int lastSkid2 = -1;              // last section of a remote copy's trail
-    bool EmittingSmoke = false;
-    bool EmittingSandSmoke = false;
-    float skidSmokeTime = 0;
-    int particleLimit = 2500;
-    int particleCountMulti = 0;
-    engine::Vec3 LerpedHitPointSkid{0, 0, 0};
-    bool updatedHitPoint = false;    // LerpedHitPointSkid holds a point of the current trail
-
-    // ---- Other.
-    bool OwnCarWheel = true;
-    bool use3dWheel = true;
-    int SkipFramesNumer = 10;
-
     void Fields(engine::FieldVisitor& f) override;
     void Awake() override;
     void Start() override;
@@ -281,6 +93,246 @@ public:
     // Scale of the visual wheel's spin model: 1 / (parent scale y x own scale y).
     float scaleFactor() const { return scaleFactor_; }
 
+    // The data is laid out by who touches it in a physics step. Each part of the
+    // car runs as its own pass over every car (see CarStepOrder.h); with many cars
+    // a wheel's lines leave the cache between passes, so what each pass needs sits
+    // together: the values the car's other parts exchange with the wheel, then what
+    // the car's ray search reads and writes, then the wheel's own step, and last
+    // what the step never touches (settings read at start, visuals, remote-copy
+    // effects).
+
+    // ---- Exchanged with the car's other parts every step. The first cache line
+    // holds what the controller, the drivetrain and the aids read and write; the
+    // next starts with what the body dynamics and the traction and anti-lock aids
+    // read, followed by what the car's ray search reads and writes.
+    // Written by the controller, read by this step.
+    alignas(64) float brake = 0;     // brake pedal share on this wheel, 0..1
+    float handbrake = 0;             // handbrake share, 0..1
+    float steering = 0;              // share of maxSteeringAngle, -1..1
+    float deltaSteering = 0;         // change of steering this step
+    // Written by this step, read by the drivetrain, which also writes the spin,
+    // the locking impulse and the inertia it adds to the wheel.
+    float angularVelocity = 0;       // wheel spin, rad/s
+    float wheelImpulse = 0;          // road and friction impulse on the drivetrain this step
+    float rotationalInertia = 0;     // the wheel's own inertia, at least radius² x mass x 0.5
+    float wheelTireVelo = 0;         // tread speed, angularVelocity x radiusLoaded
+    float lockingTorqueImpulse = 0;  // the differential's locking impulse on this wheel
+    float drivetrainInertia = 0;     // the engine side's inertia seen by this wheel (0 with the clutch open)
+    float slipRatio = 0;             // relaxed slip ratio, -1.5..1.5
+    float idealSlipRatio = 0;        // peak-force slip ratio at this load
+    bool onGroundDown = false;       // the suspension ray hit ground this step
+    // Read by the arcade aid, which writes the grip it adds.
+    float lateralSlip = 0;           // slipAngle / idealSlipAngle
+    float gripSlip = 0;              // grip added while sliding
+    float gripVelo = 0;              // grip added with speed
+    // Read by the traction and anti-lock aids and by the body dynamics, which
+    // writes the anti-roll force.
+    float longitudinalSlip = 0;      // slipRatio / idealSlipRatio
+    float compression = 0;           // suspension compression, 0..suspensionTravel
+    float normalForce = 0;           // suspension and bump stop force, N (0 in the air)
+    float antiRollBarForce = 0;      // this axle's anti-roll force on this wheel, N
+
+    // ---- Read and written by the car's ray search before the wheels step.
+private:
+    // The wheel object's world pose, worked out once per change of it or a parent
+    // (the car's ray search and the wheel's own step both need it).
+    struct Pose {
+        uint64_t version = ~uint64_t(0);
+        engine::Vec3 position{0, 0, 0};
+        engine::Quat rotation{1, 0, 0, 0};
+    };
+    // This step's ground under the wheel: the car's shared search when it cast this
+    // very ray, else a ray of its own (kept for the step).
+    struct GroundHit {
+        int64_t step = -1;  // physics steps done when it was found
+        engine::RayQuery ray;
+        std::optional<engine::RaycastHit> hit;
+    };
+    mutable Pose pose_;              // valid while pose_.version is the transform's version
+    GroundHit groundHit_;            // valid for the physics step groundHit_.step only
+    engine::PhysicsWorld* world_ = nullptr;  // the world the wheel started in
+public:
+    float suspensionTravel = 0.2f;   // m
+    float radiusLoaded = 0;          // tyre radius under load, radius - sidewallHeight..radius
+    float camber = 0;                // degrees; tilts the up axis about forwardNormal
+    engine::Vec3 forwardNormal{0, 0, 1};  // along the wheel on the ground plane, last step's
+    uint32_t layerMask = ~(1u << 31); // every layer but the cars' (31)
+
+    // ---- The wheel's own step.
+    // Place and links.
+    WheelPos wheelPos = WheelPos::FRONT_LEFT;
+    bool isPowered = false;
+    engine::Ref<CarDynamics> cardynamics;
+    engine::Ref<Drivetrain> drivetrain;
+    engine::Ref<CarDatas> carDatas;
+    engine::Ref<PhysicMaterials> physicMaterials;
+    engine::Ref<Axles> axles;
+    engine::Ref<MobileCarController> mb;
+    engine::Ref<engine::Rigidbody> body;
+    engine::Ref<engine::Transform> model;  // the visual wheel, child "w"; forces act at its position
+    engine::Ref<engine::ParticleSystem> skidSmoke;  // tyre smoke; its start colour is the smoke colour
+    engine::Ref<engine::ParticleSystem> sandSmoke;  // smoke on grass, sand and off-road ground
+    engine::Ref<Skidmarks> skidmarks;               // the car's shared skid marks
+    engine::Ref<engine::Transform> caliperModelTransform;  // the fitted brake calliper's transform
+
+    // Size and mass.
+    float radius = 0.34f;
+    float sidewallHeight = 0;
+    float mass = 50;
+    float totalRotationalInertia = 0;  // rotationalInertia + drivetrainInertia
+
+    // Suspension.
+    float suspensionRate = 20000;
+    float bumpRate = 4000;
+    float reboundRate = 4000;
+    float fastBumpFactor = 0.3f;
+    float fastReboundFactor = 0.3f;
+    float overTravel = 0;
+    float springLength = 0;
+    float normalVelocity = 0;
+    float deltaVelocity = 0;         // change of normalVelocity since the last step
+    float accel = 0;                 // deltaVelocity / step
+    float nextVelocity = 0;          // normalVelocity extrapolated one step on
+    float nextCompression = 0;
+    float springForce = 0;
+    float suspensionForce = 0;
+    float bumpStopForce = 0;
+    int axleWheelsLength = 2;
+    int axlesNumber = 2;
+
+    // Tyre body.
+    float pressure = 200;
+    float optimalPressure = 200;
+    bool tirePressureEnabled = true;
+    bool tirePuncture = false;
+    bool rimScraping = false;
+    float pressureFactor = 1;
+    float gripPressure = 1;
+    float verticalTireStiffness = 0;
+    float lateralTireStiffness = 0;
+    float longitudinalTireStiffness = 0;
+    float tireDampingRate = 0;
+    float tireDeflection = 0;
+    float deflectionVelocity = 0;
+    float lateralTireDeflection = 0;
+    float overTurningMoment = 0;
+    float tireForce = 0;
+
+    // Friction and grip.
+    float brakeFrictionTorque = 1500;
+    float handbrakeFrictionTorque = 0;
+    float wheelFrictionTorque = 0.5f;
+    float rollingFrictionCoefficient = 0.018f;
+    float staticFrictionCoefficient = 1;
+    float gripMaterial = 1;
+    float m_gripMaterial = 1;
+    float forwardGripFactor = 1;
+    float sidewaysGripFactor = 1;
+    float totalFrictionTorque = 0;
+    float totalFrictionTorqueImpulse = 0;
+    float frictionAngularDelta = 0;
+    float rollingResistanceTorque = 0;
+
+    // Tyre model.
+    std::array<float, 15> a = TireParameters::aDefault;
+    std::array<float, 11> b = TireParameters::bDefault;
+    std::vector<float> slipRatio_hat;  // peak slip ratio by load, 0.5 kN apart
+    std::vector<float> slipAngle_hat;  // peak slip angle by load
+    float idealSlipAngle = 0;
+    float differentialSlipRatio = 0;
+    float tanSlipAngle = 0;
+    float deltaRatio1 = 0;
+    float deltaAngle1 = 0;
+    float relaxLong = 0;
+    float relaxLat = 0;
+    float B_ = 0;
+    float b_ = 0;
+    float slipAngle = 0;
+    float Fx = 0, Fy = 0, Mz = 0;
+    float maxFx = 0, maxFy = 0;
+    engine::Vec3 longForce{0, 0, 0};
+    engine::Vec3 latForce{0, 0, 0};
+    engine::Vec3 totalForce{0, 0, 0};
+    engine::Vec3 roadForce{0, 0, 0};
+    float inclination = 0;
+
+    // Steering and geometry.
+    float maxSteeringAngle = 33;
+    float deltaCamber = 0;
+    engine::Quat camberRotation{1, 0, 0, 0};
+    engine::Vec3 up{0, 1, 0};
+    engine::Vec3 right{1, 0, 0};
+    engine::Vec3 rightNormal{1, 0, 0};
+    engine::Vec3 groundNormal{0, 1, 0};
+    engine::Quat localRotation{1, 0, 0, 0};
+    float cos = 1;                   // ground normal . wheel up
+    engine::RaycastHit hitDown;      // the last ray hit
+
+    // Motion.
+    float oldAngularVelocity = 0;
+    engine::Vec3 wheelVelo{0, 0, 0};
+    float wheelRoadVelo = 0;
+    float wheelRoadVeloLat = 0;
+    float absRoadVelo = 0;
+    float dampAbsRoadVelo = 8;
+    float velo = 0;                  // km/h
+    float roadTorqueImpulse = 0;
+
+    // Slip speeds and surface flags.
+    float slipVelo = 0;
+    float slipVeloSmoke = 0;
+    float longitunalSlipVelo = 0;
+    float lateralSlipVelo = 0;
+    bool isSkidSmoke = true;
+    bool sandsmoke = false;
+    bool isSkidmarkOnline = false;   // a remote copy's skid flag from the network; cleared each frame otherwise
+    std::string physicMaterial;      // physic material name under the wheel this step
+
+    // Visual spin and offset (each frame).
+    float rotation = 0;              // visual spin angle (rad)
+    int rotShort = 0;                // spin counter in hundredths of a radian, kept within +-32700
+    float offsetWheel = 0;           // sideways offset of the visual wheel (m), from the car's settings
+private:
+    float scaleFactor_ = 1;
+    float roadDistance_ = 0;          // hit distance of the last ray
+    engine::Vec3 wheelRight_{1, 0, 0};   // this step's axes of the wheel object
+    engine::Vec3 wheelForward_{0, 0, 1};
+    engine::Vec3 carRight_{1, 0, 0};     // this step's right of the car body
+    engine::Vec3 bodyVelocity_{0, 0, 0}; // this step's body velocity
+    float lastNormalVelocity_ = 0;
+    engine::Vec3 visualPlace_{0, 0, 0};  // the visual wheel's suspension drop and offset, last set
+
+public:
+    // ---- Skid trails, sliding and smoke (a step with skid marks or smoke only).
+    float slipVeloThreshold = 4;     // m/s of slip above which the wheel marks the road
+    float slipSkidAmount = 0;
+    float slipSkidAmountMultiplayerCar = 0;
+    float slipSmokeAmount = 0;
+    bool wheelSliping = false;       // slipping beyond the threshold this step
+    int lastSkid = -1;               // last section of the local trail (-1: none)
+    int lastSkid2 = -1;              // last section of a remote copy's trail
+    bool EmittingSmoke = false;
+    bool EmittingSandSmoke = false;
+    float skidSmokeTime = 0;
+    float SmokeTimeMultiplayerCar = 0;
+    int particleLimit = 2500;
+    int particleCountMulti = 0;
+    engine::Vec3 LerpedHitPointSkid{0, 0, 0};
+    bool updatedHitPoint = false;    // LerpedHitPointSkid holds a point of the current trail
+
+    // ---- Never touched by a step: set-up values, the fitted rim, other flags.
+    float rimRadius = 0;             // 0: 0.735 x radius at start
+    float width = 0.2f;
+    float criticalDamping = 0;
+    float radialDampingRatio = 0.6f;
+    std::array<float, 18> c = TireParameters::cDefault;  // aligning-moment coefficients
+    // The fitted rim and brake rotor (set by rim fitting; turned by the wheel visuals).
+    engine::Ref<engine::Transform> modelTransform;
+    engine::Ref<engine::SceneObject> caliperModel;
+    bool OwnCarWheel = true;
+    bool use3dWheel = true;
+    int SkipFramesNumer = 10;
+
 private:
     // A remote online copy: moved and marked by what the network says.
     bool IsRemoteCopy() const;
@@ -289,9 +341,6 @@ private:
     void RemoteSmokeStep(engine::ParticleSystem& system, float dt);
     void EmitSmoke(engine::ParticleSystem& system, const engine::Vec3& at, float amount, float lifetime,
                    float size = -1);
-    engine::Vec3 calliperOffset_{0, 0, 0};       // the calliper's place beside the visual wheel
-    engine::Vec3 visualPlace_{0, 0, 0};          // the visual wheel's suspension drop and offset, last set
-    const void* calliperOf_ = nullptr;            // the calliper that offset was taken for
     void InAir(float dt);
     void SpinWithFriction();
     // The force that keeps a slow car from creeping on a slope, at the wheel.
@@ -309,29 +358,9 @@ private:
     // The suspension ray of a wheel at `position` with up axis `wheelUp`: the one
     // place that says what the ray is, for the car's search and the wheel's check.
     engine::RayQuery SuspensionRayFrom(const engine::Vec3& position, const engine::Vec3& wheelUp) const;
-    // The wheel object's world pose, worked out once per change of it or a parent
-    // (the car's ray search and the wheel's own step both need it).
-    struct Pose {
-        uint64_t version = ~uint64_t(0);
-        engine::Vec3 position{0, 0, 0};
-        engine::Quat rotation{1, 0, 0, 0};
-    };
     const Pose& WorldPose() const;
-    mutable Pose pose_;
-    // This step's ground under the wheel: the car's shared search when it cast this
-    // very ray, else a ray of its own (kept for the step).
     const std::optional<engine::RaycastHit>& CastSuspensionRay(const engine::RayQuery& ray);
-    struct GroundHit {
-        int64_t step = -1;  // physics steps done when it was found
-        engine::RayQuery ray;
-        std::optional<engine::RaycastHit> hit;
-    } groundHit_;
-    float scaleFactor_ = 1;
-    float roadDistance_ = 0;          // hit distance of the last ray
-    engine::Vec3 wheelRight_{1, 0, 0};   // this step's axes of the wheel object
-    engine::Vec3 wheelForward_{0, 0, 1};
-    engine::Vec3 carRight_{1, 0, 0};     // this step's right of the car body
-    engine::Vec3 bodyVelocity_{0, 0, 0}; // this step's body velocity
-    float lastNormalVelocity_ = 0;
-    engine::PhysicsWorld* world_ = nullptr;
+
+    engine::Vec3 calliperOffset_{0, 0, 0};       // the calliper's place beside the visual wheel
+    const void* calliperOf_ = nullptr;            // the calliper that offset was taken for
 };
