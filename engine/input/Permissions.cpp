@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/DeviceProfile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -19,8 +20,11 @@ void PermissionSystem::Request(const std::string& name) {
         return;
     }
     requests_.push_back(name);
+    // A set answer stands; without one a phone's player declines, while a desktop (a
+    // device that is neither Android nor iOS) has no run-time permissions and grants.
     auto it = answers_.find(name);
-    const bool grant = it != answers_.end() && it->second;
+    const bool desktop = Engine::Current().device().platform == DeviceProfile::Platform::Other;
+    const bool grant = it != answers_.end() ? it->second : desktop;
     if (grant) granted_[name] = true;
     Log::Info("Permissions: ", name, grant ? " granted" : " declined");
 }

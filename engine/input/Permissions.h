@@ -1,8 +1,9 @@
 #pragma once
 // Android run-time permissions, as a fake device: requests are recorded and
 // answered with the answer a test (or the headless game's set-up) gave for that
-// permission; without one the player declines. Requests are fire-and-forget: the
-// answer is in force as soon as Request returns.
+// permission; without one the player of a phone declines, and a desktop (platform
+// neither Android nor iOS), which has no run-time permissions, grants. Requests are
+// fire-and-forget: the answer is in force as soon as Request returns.
 //   if (!engine::Permissions::HasUserAuthorizedPermission(engine::Permissions::Microphone))
 //       engine::Permissions::Request(engine::Permissions::Microphone);
 #include <map>
