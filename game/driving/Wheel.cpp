@@ -91,7 +91,7 @@ engine::Vec3 Wheel::UpAxis(const engine::Quat& rotation) const {
 }
 
 const Wheel::Pose& Wheel::WorldPose() const {
-    const engine::Transform& t = transform();
+    const engine::Transform& t = ownTransform_ ? *ownTransform_ : transform();
     const uint64_t v = t.version();
     if (v != pose_.version) {
         pose_.version = v;
@@ -131,6 +131,7 @@ const std::optional<engine::RaycastHit>& Wheel::CastSuspensionRay(const engine::
 }
 
 void Wheel::Awake() {
+    ownTransform_ = &transform();
     m_gripMaterial = gripMaterial;
     if (V::isMultiFree) OwnCarWheel = false;
 }

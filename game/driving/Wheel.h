@@ -148,6 +148,9 @@ private:
         engine::RayQuery ray;
         std::optional<engine::RaycastHit> hit;
     };
+    // The wheel object's own transform, which lives as long as the wheel (read
+    // here instead of through the object, one cache line less per wheel and pass).
+    engine::Transform* ownTransform_ = nullptr;
     mutable Pose pose_;              // valid while pose_.version is the transform's version
     GroundHit groundHit_;            // valid for the physics step groundHit_.step only
     engine::PhysicsWorld* world_ = nullptr;  // the world the wheel started in
@@ -158,6 +161,21 @@ public:
     engine::Vec3 forwardNormal{0, 0, 1};  // along the wheel on the ground plane, last step's
     uint32_t layerMask = ~(1u << 31); // every layer but the cars' (31)
 
+    // ---- Each frame: the visual wheel and the smoke (read by the step too).
+    float maxSteeringAngle = 33;     // degrees at full steering; negative on the rear axles
+    float rotation = 0;              // visual spin angle (rad)
+    int rotShort = 0;                // spin counter in hundredths of a radian, kept within +-32700
+    float offsetWheel = 0;           // sideways offset of the visual wheel (m), from the car's settings
+    bool isSkidmarkOnline = false;   // a remote copy's skid flag from the network; cleared each frame otherwise
+    engine::Ref<engine::Transform> model;  // the visual wheel, child "w"; forces act at its position
+    engine::Ref<MobileCarController> mb;
+    engine::Ref<engine::ParticleSystem> skidSmoke;  // tyre smoke; its start colour is the smoke colour
+    engine::Ref<engine::ParticleSystem> sandSmoke;  // smoke on grass, sand and off-road ground
+    engine::Ref<engine::Transform> caliperModelTransform;  // the fitted brake calliper's transform
+private:
+    float scaleFactor_ = 1;          // 1 / (parent scale y x own scale y), set at start
+    engine::Vec3 visualPlace_{0, 0, 0};  // the visual wheel's suspension drop and offset, last set
+public:
     // ---- The wheel's own step.
     // Place and links.
     WheelPos wheelPos = WheelPos::FRONT_LEFT;
@@ -167,13 +185,8 @@ public:
     engine::Ref<CarDatas> carDatas;
     engine::Ref<PhysicMaterials> physicMaterials;
     engine::Ref<Axles> axles;
-    engine::Ref<MobileCarController> mb;
     engine::Ref<engine::Rigidbody> body;
-    engine::Ref<engine::Transform> model;  // the visual wheel, child "w"; forces act at its position
-    engine::Ref<engine::ParticleSystem> skidSmoke;  // tyre smoke; its start colour is the smoke colour
-    engine::Ref<engine::ParticleSystem> sandSmoke;  // smoke on grass, sand and off-road ground
     engine::Ref<Skidmarks> skidmarks;               // the car's shared skid marks
-    engine::Ref<engine::Transform> caliperModelTransform;  // the fitted brake calliper's transform
 
     // Size and mass.
     float radius = 0.34f;
@@ -257,7 +270,6 @@ public:
     float inclination = 0;
 
     // Steering and geometry.
-    float maxSteeringAngle = 33;
     float deltaCamber = 0;
     engine::Quat camberRotation{1, 0, 0, 0};
     engine::Vec3 up{0, 1, 0};
@@ -285,22 +297,15 @@ public:
     float lateralSlipVelo = 0;
     bool isSkidSmoke = true;
     bool sandsmoke = false;
-    bool isSkidmarkOnline = false;   // a remote copy's skid flag from the network; cleared each frame otherwise
     std::string physicMaterial;      // physic material name under the wheel this step
 
-    // Visual spin and offset (each frame).
-    float rotation = 0;              // visual spin angle (rad)
-    int rotShort = 0;                // spin counter in hundredths of a radian, kept within +-32700
-    float offsetWheel = 0;           // sideways offset of the visual wheel (m), from the car's settings
 private:
-    float scaleFactor_ = 1;
     float roadDistance_ = 0;          // hit distance of the last ray
     engine::Vec3 wheelRight_{1, 0, 0};   // this step's axes of the wheel object
     engine::Vec3 wheelForward_{0, 0, 1};
     engine::Vec3 carRight_{1, 0, 0};     // this step's right of the car body
     engine::Vec3 bodyVelocity_{0, 0, 0}; // this step's body velocity
     float lastNormalVelocity_ = 0;
-    engine::Vec3 visualPlace_{0, 0, 0};  // the visual wheel's suspension drop and offset, last set
 
 public:
     // ---- Skid trails, sliding and smoke (a step with skid marks or smoke only).

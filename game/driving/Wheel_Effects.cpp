@@ -190,7 +190,11 @@ void Wheel::UpdateVisualWheel() {
     const float steer = maxSteeringAngle * steering;
     // The camber lean is the one the tyre physics gives the wheel's up axis.
     const engine::Quat lean = camber != 0 ? engine::AngleAxis(-camber, engine::vec::Forward) : engine::QuatIdentity();
-    visual->SetLocalRotation(lean * engine::QuatFromEuler({std::fmod(rotation * kRad2Deg, 360.f), steer, 0}));
+    // The spin about x, then the steering about y: the Euler rotation (spin, steer,
+    // 0) without its roll factor, which is 1.
+    const engine::Quat spin = glm::angleAxis(glm::radians(std::fmod(rotation * kRad2Deg, 360.f)), engine::vec::Right);
+    const engine::Quat steered = steer != 0 ? glm::angleAxis(glm::radians(steer), engine::vec::Up) * spin : spin;
+    visual->SetLocalRotation(lean * steered);
     if (engine::Transform* calliper = caliperModelTransform.get()) {
         // The calliper keeps its place beside the wheel and turns with the steering only.
         if (calliperOf_ != calliper) {
