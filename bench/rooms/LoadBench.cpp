@@ -1,17 +1,21 @@
 // The load tool: full rooms of 13 protocol-level bots on loopback, each bot
 // streaming car-sized updates at 10 per second and making a remote call per
 // second. Reports the server's CPU per full room-second (and so rooms per
-// core), the p50/p99 forwarding latency, and the server's egress per room.
+// core), the p50/p99 forwarding latency from sender to receiver (and, for a
+// ticked case run after the unticked one of the same size, what the tick adds
+// to it), and the server's egress per room.
 // Only the server thread's CPU time is counted, never the bots'; but on
 // loopback the kernel delivers each datagram into the receiving bot's socket
 // inside the server's send call, so that part of the bots' cost is in it. The
 // datagram counts and the kernel's share show where the time goes; compare
-// with BM_LoopbackFloor, the same datagrams without ENet or the server.
+// with BM_LoopbackFloor at the same tick, the same datagrams without ENet or
+// the server ("rooms:50" runs both).
 // Bounded: a few seconds per case.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "BotSwarm.h"
@@ -26,6 +30,11 @@ namespace {
 constexpr int kBotsPerRoom = 13;
 constexpr double kMeasureSeconds = 3;
 constexpr int kRoomsPerBotThread = 20; // a bot thread must keep up, or it adds latency
+
+// The no-tick case's latencies per room count, so that a ticked case run after
+// it in the same binary reports what its tick adds (the measuring instrument of
+// this benchmark only).
+std::map<int, std::pair<double, double>> untickedLatencyMs;
 
 void BM_FullRooms(benchmark::State& state) {
     int rooms = int(state.range(0));
@@ -91,6 +100,14 @@ void BM_FullRooms(benchmark::State& state) {
         state.counters["server_kernel_share"] = cpu > 0 ? kernel / cpu : 0;
         state.counters["p50_ms"] = pct(0.50);
         state.counters["p99_ms"] = pct(0.99);
+        if (settings.tickRateHz == 0) {
+            untickedLatencyMs[rooms] = {pct(0.50), pct(0.99)};
+        } else if (auto base = untickedLatencyMs.find(rooms); base != untickedLatencyMs.end()) {
+            // The forwarding latency the tick adds, against one tick.
+            state.counters["tick_ms"] = 1000.0 / settings.tickRateHz;
+            state.counters["added_p50_ms"] = pct(0.50) - base->second.first;
+            state.counters["added_p99_ms"] = pct(0.99) - base->second.second;
+        }
         state.counters["updates_received"] = double(lat.size());
         // Datagrams are what the kernel charges for: one system call each.
         state.counters["rounds_per_s"] = double(net1.rounds - net0.rounds) / wall;
