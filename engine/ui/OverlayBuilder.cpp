@@ -44,21 +44,6 @@ void FlipUv(Flip flip, engine::Vec4& uv) {
     if (flip == Flip::Vertically || flip == Flip::Both) uv.y += uv.w, uv.w = -uv.w;
 }
 
-// A straight fill of a nine-sliced sprite shortens its rectangle (the picture's
-// rounded end moves with the value) instead of cutting into its picture.
-void FillRect(const BasicSprite& s, std::array<engine::Vec2, 4>& c) {
-    const float f = s.fillAmount();
-    if (f >= 1.f) return;
-    auto lerp = [](engine::Vec2 a, engine::Vec2 b, float t) { return a + (b - a) * t; };
-    if (s.fillDirection == FillDirection::Horizontal) {
-        if (s.invert) c[0] = lerp(c[3], c[0], f), c[1] = lerp(c[2], c[1], f);
-        else c[3] = lerp(c[0], c[3], f), c[2] = lerp(c[1], c[2], f);
-    } else if (s.fillDirection == FillDirection::Vertical) {
-        if (s.invert) c[0] = lerp(c[1], c[0], f), c[3] = lerp(c[2], c[3], f);
-        else c[1] = lerp(c[0], c[1], f), c[2] = lerp(c[3], c[2], f);
-    }
-}
-
 // Nine quads of a picture with a border: corners at their own size, edges
 // stretched one way, the middle both ways. Borders that do not fit the widget
 // shrink in proportion. `pixelsPerUnit`: screen pixels per UI unit of the widget.
@@ -166,7 +151,10 @@ void OverlayBuilder::Build(const std::vector<engine::Ref<Root>>& roots, engine::
                 // Screen pixels per UI unit, taken before the fill shortens the quad.
                 const float pixelsPerUnit = glm::length(corners[3] - corners[0]) / std::max(1e-6f, w->width);
                 FlipUv(sprite->flip, q.uv);
-                FillRect(*sprite, corners);
+                // A straight fill shortens the quad and keeps the whole picture, so that
+                // the rounded end moves with the value instead of being cut off.
+                engine::Vec4 cutUv = q.uv;
+                Fill(*sprite, corners, cutUv);
                 q.corners = corners;
                 Sliced(q, *q.texture, sprite->flip, pixelsPerUnit, out);
                 continue;
