@@ -15,7 +15,6 @@ Component::~Component() {
     for (auto& t : timedCalls_) t->cancelled = true;
 }
 
-Transform& Component::transform() const { return object_->transform(); }
 const std::string& Component::tag() const { return object_->tag(); }
 
 const std::string& Component::typeName() const {
@@ -27,6 +26,7 @@ const std::string& Component::typeName() const {
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    HookStateChanged();
     if (object_ && Engine::HasCurrent()) Engine::Current().OnComponentEnabledChanged(*this);
 }
 

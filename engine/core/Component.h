@@ -25,7 +25,7 @@ public:
     ~Component() override;
 
     SceneObject& gameObject() const { return *object_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     const std::string& tag() const;
 
     // Enabled flag of the component itself; hooks run only while enabled and
@@ -48,9 +48,9 @@ public:
     virtual void Start() {}
     // The base per-frame hooks only note that the type does not override them, so
     // the frame loop skips that hook of this component from then on.
-    virtual void Update() { skipsUpdate_ = true; }
-    virtual void FixedUpdate() { skipsFixedUpdate_ = true; }
-    virtual void LateUpdate() { skipsLateUpdate_ = true; }
+    virtual void Update() { NoteSkipped(skipsUpdate_); }
+    virtual void FixedUpdate() { NoteSkipped(skipsFixedUpdate_); }
+    virtual void LateUpdate() { NoteSkipped(skipsLateUpdate_); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& other) {}
@@ -92,7 +92,14 @@ private:
     // live component in every pass (defined in SceneObject.h). The component's own flags come
     // first: only a component that passes them has its object read.
     inline bool isActiveAndEnabledInline() const;
+    static void NoteSkipped(bool& skips) {
+        if (skips) return;
+        skips = true;
+        HookStateChanged();
+    }
     SceneObject* object_ = nullptr;
+    // The object's transform, kept here so that reaching it reads no more than the component.
+    Transform* transform_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
@@ -100,7 +107,6 @@ private:
     bool skipsUpdate_ = false;
     bool skipsFixedUpdate_ = false;
     bool skipsLateUpdate_ = false;
-    bool noHookSkip_ = false;  // for hooks that every component receives
     bool tornDown_ = false;       // OnDisable/OnDestroy have run; it is freed by whoever began that
     bool isTransform_ = false;
     int order_ = 0;

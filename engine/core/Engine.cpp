@@ -135,24 +135,29 @@ void Engine::RunFor(float seconds) {
     while (time_.realtimeSinceStartup < end && !quitRequested_) RunFrame();
 }
 
-template <class F> void Engine::ForEachLive(bool Component::*skips, uint8_t entryBit, F&& f) {
-    // Cheapest first: the entry's own bits, then the handle, and only then the component
-    // (never one whose handle says it is gone) and its object. The handle needs reading
-    // only once some object has been freed since the list was last rid of dead
-    // entries (a hook may free one mid-pass); until then every entry is alive, and one
-    // memory read per component and pass is saved.
+template <class F> void Engine::ForEachLive(uint8_t entryBit, F&& f) {
+    // Cheapest first: the entry's own bits; then, unless nothing that could stop a hook
+    // has changed since the component was last found live (the usual case from one frame
+    // to the next), the handle, and only then the component (never one whose handle says
+    // it is gone) and its object. The handle needs reading only once some object has been
+    // freed since the list was last rid of dead entries (a hook may free one mid-pass).
+    // The component and its object are read again after any change anywhere, since a
+    // hook may disable, deactivate or destroy any other component.
     const size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
         auto& e = live_[i];
         if (e.skips & entryBit) continue;
-        if (Object::freedCount() != freedAtCompaction_ && !e.handle->object) continue;
-        Component* c = e.component;
-        if (c->*skips) {
-            e.skips |= entryBit;
-            continue;
+        const uint64_t state = Object::hookStateVersion();
+        if (e.liveAt != state) {
+            if (Object::freedCount() != freedAtCompaction_ && !e.handle->object) continue;
+            const Component& c = *e.component;
+            e.skips |= (c.skipsUpdate_ ? kSkipsUpdate : 0) | (c.skipsFixedUpdate_ ? kSkipsFixedUpdate : 0) |
+                       (c.skipsLateUpdate_ ? kSkipsLateUpdate : 0);
+            if (e.skips & entryBit) continue;
+            if (!c.isActiveAndEnabledInline() || c.isDestroying()) continue;
+            e.liveAt = state;
         }
-        if (!c->isActiveAndEnabledInline() || c->isDestroying()) continue;
-        f(c);
+        f(e.component);
     }
 }
 
@@ -188,7 +193,7 @@ void Engine::RunFrame() {
         time_.time = time_.fixedTime;
         time_.deltaTime = float(fixedDt);
         time_.inFixedStep = true;
-        ForEachLive(&Component::skipsFixedUpdate_, kSkipsFixedUpdate, [](Component* c) { c->FixedUpdate(); });
+        ForEachLive(kSkipsFixedUpdate, [](Component* c) { c->FixedUpdate(); });
         for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->PhysicsStep(float(fixedDt));
         time_.inFixedStep = false;
     }
@@ -196,10 +201,10 @@ void Engine::RunFrame() {
     time_.frameTime = frameEnd;
     time_.time = frameEnd;
     time_.deltaTime = dt;
-    ForEachLive(&Component::skipsUpdate_, kSkipsUpdate, [](Component* c) { c->Update(); });
+    ForEachLive(kSkipsUpdate, [](Component* c) { c->Update(); });
     RunTimers();
     RunRoutines();
-    ForEachLive(&Component::skipsLateUpdate_, kSkipsLateUpdate, [](Component* c) { c->LateUpdate(); });
+    ForEachLive(kSkipsLateUpdate, [](Component* c) { c->LateUpdate(); });
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->RenderCameras();
     EndOfFrame();
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndFrame();
@@ -402,14 +407,14 @@ void Engine::OnComponentEnabledChanged(Component& c) {
 }
 
 void Engine::SetPaused(bool paused) {
-    ForEachLive(&Component::noHookSkip_, 0, [paused](Component* c) { c->OnApplicationPause(paused); });
+    ForEachLive(0, [paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void Engine::Quit() {
     if (quitDone_) return;
     quitDone_ = true;
     quitRequested_ = true;
-    ForEachLive(&Component::noHookSkip_, 0, [](Component* c) { c->OnApplicationQuit(); });
+    ForEachLive(0, [](Component* c) { c->OnApplicationQuit(); });
     if (prefs_) prefs_->Save();
 }
 
@@ -435,6 +440,7 @@ void Engine::Destroy(Object* object, float delay) {
     } else {
         object->destroying_ = true;
     }
+    Object::HookStateChanged();
     pendingDestroy_.push_back(object->handle());
 }
 
@@ -466,6 +472,7 @@ void Engine::CollectTearDown(SceneObject& obj, uint64_t batch, std::vector<Scene
 void Engine::TearDownObject(SceneObject& obj) {
     const auto handle = obj.handle();
     obj.destroying_ = true;
+    Object::HookStateChanged();
     // Hooks may remove a sibling at once or add a component: walk a fresh list until every
     // component of the object has had its teardown.
     for (int round = 0; round < 100; ++round) {
@@ -476,6 +483,7 @@ void Engine::TearDownObject(SceneObject& obj) {
         for (auto& [c, h] : todo) {
             if (!h->object) continue;
             c->destroying_ = true;
+            Object::HookStateChanged();
             TearDownComponent(*c);
             if (!handle->object) return;
         }
@@ -557,6 +565,7 @@ void Engine::DestroyImmediate(Object* object) {
     if (!c || c->isTransform_ || c->tornDown_) return;  // torn down already: its teardown frees it
     const auto handle = c->handle();
     c->destroying_ = true;
+    Object::HookStateChanged();
     TearDownComponent(*c);
     if (!handle->object) return;  // its object went with it
     auto& comps = c->object_->components_;

@@ -130,6 +130,9 @@ private:
         // the frame loop passes it for those hooks without reading the component at all.
         uint8_t skips = 0;
         uint64_t id = 0;
+        // Object::hookStateVersion() when the component was last found live: while the
+        // version stands still, it is live still (0: never found).
+        uint64_t liveAt = 0;
     };
     static LiveEntry EntryFor(Component& c);
     struct RoutineEntry {
@@ -147,8 +150,9 @@ private:
     void FreeBatch(std::vector<SceneObject*>& batch, uint64_t id);
     void TearDownComponent(Component& c);
     // Runs `f` for each started component that is active and enabled and does not skip the
-    // hook (`skips`, mirrored in the entries as `entryBit`; 0 for hooks every one receives).
-    template <class F> void ForEachLive(bool Component::*skips, uint8_t entryBit, F&& f);
+    // hook (the component's skips flag mirrored in the entries as `entryBit`; 0 for hooks
+    // every one receives).
+    template <class F> void ForEachLive(uint8_t entryBit, F&& f);
 
     EngineOptions options_;
     TimeState time_;

@@ -13,6 +13,7 @@ Object::Object() : id_(g_nextId++), handle_(std::make_shared<ObjectHandle>()) { 
 Object::~Object() {
     handle_->object = nullptr;
     g_freed.fetch_add(1, std::memory_order_relaxed);
+    HookStateChanged();
 }
 
 uint64_t Object::freedCount() { return g_freed.load(std::memory_order_relaxed); }

@@ -2,6 +2,7 @@
 // Base of everything a scene holds: scene objects and their components.
 // Each object has a shared liveness handle; `Ref<T>` holds the handle, so a
 // reference reads as empty once the object is gone and never dangles.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,12 @@ public:
     // How many objects have been freed in this process so far: while it has not
     // changed, every object seen alive before is still alive.
     static uint64_t freedCount();
+    // Counts every change that may stop a component's per-frame hooks: an enabled flag,
+    // an object's active state or template mark, a destroy, a freed object, a hook its
+    // type turned out not to have. While it stands still, a component the frame loop
+    // found live is live still, and the loop calls it without reading its flags again.
+    static uint64_t hookStateVersion() { return hookState_.load(std::memory_order_relaxed); }
+    static void HookStateChanged() { hookState_.fetch_add(1, std::memory_order_relaxed); }
 
 protected:
     std::string name_;
@@ -40,6 +47,7 @@ private:
     uint64_t id_;
     bool destroying_ = false;
     std::shared_ptr<ObjectHandle> handle_;
+    static inline std::atomic<uint64_t> hookState_{1};
 };
 
 } // namespace engine

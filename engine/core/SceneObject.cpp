@@ -11,6 +11,7 @@ SceneObject::SceneObject(std::string name) {
     name_ = std::move(name);
     auto t = std::make_unique<Transform>();
     t->object_ = this;
+    t->transform_ = t.get();
     t->isTransform_ = true;
     t->awoken_ = true;
     t->started_ = true;
@@ -39,6 +40,7 @@ void SceneObject::RefreshActiveInHierarchy() {
     // flag and this one's.
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    HookStateChanged();
     for (auto* child : transform_->children_) child->gameObject().RefreshActiveInHierarchy();
 }
 
@@ -89,6 +91,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     if (!component) return nullptr;
     Component* c = component.get();
     c->object_ = this;
+    c->transform_ = transform_;
     if (auto* type = ComponentRegistry::Instance().Find(std::type_index(typeid(*c)))) c->order_ = type->order;
     components_.push_back(std::move(component));
     const auto handle = c->handle();

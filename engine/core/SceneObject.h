@@ -80,7 +80,10 @@ public:
 
     bool isTemplate() const { return isTemplate_; }
     // Engine side, for builders: mark as a resource template / set the flag without hooks.
-    void MarkTemplate() { isTemplate_ = true; }
+    void MarkTemplate() {
+        isTemplate_ = true;
+        HookStateChanged();
+    }
     void SetActiveSilently(bool active);
     // Whether hooks may run for this object now (not a template, not mid-load).
     bool hooksLive() const;

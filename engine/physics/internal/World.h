@@ -312,6 +312,10 @@ private:
                                                   const btVector3& hi, RaySearchCache* cache);
 
     // stepping (WorldStep.cpp)
+    // Brings the broadphase bounds of the bodies moved since the step up to their
+    // poses, when any of them is on a layer of `mask`: a query that sees none of those
+    // layers reads no bounds that lag (the step's own update left the rest current).
+    void RefreshBounds(uint32_t mask);
     void SyncFromScene(float dt);
     void SyncBody(BodyNode& b, float dt);
     void SyncStatic(ColliderNode& n);
@@ -381,6 +385,9 @@ private:
     std::vector<BodyNode*> refilterBodies_;
     std::vector<ColliderNode*> refilterColliders_;
     std::vector<BodyNode*> moved_;  // bodies written back in this step
+    // Layers with colliders of bodies that moved after the step's bounds update: their
+    // broadphase bounds lag until RefreshBounds.
+    uint32_t staleBoundLayers_ = 0;
     bool dirty_ = false;
     bool flushing_ = false;
     uint64_t nextSeq_ = 1;

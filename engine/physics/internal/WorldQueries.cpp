@@ -12,6 +12,7 @@ namespace engine::physics_internal {
 std::vector<Collider*> World::Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask,
                                       QueryTriggers triggers) {
     Flush();
+    RefreshBounds(mask);
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(pose);

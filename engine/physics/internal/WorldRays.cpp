@@ -399,6 +399,7 @@ std::optional<RaycastHit> World::Raycast(const Vec3& origin, const Vec3& directi
     PreparedRay ray;
     if (!Prepare({origin, direction, maxDistance}, ray)) return std::nullopt;
     Flush();
+    RefreshBounds(mask);
     ClosestRay cb(QueryFilter(mask, triggers, queriesHitTriggers));
     CastClosest(&ray, &cb, 1, nullptr);
     if (!cb.best.node) return std::nullopt;
@@ -412,6 +413,7 @@ void World::RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional
         rays = rays.first(hits.size());
     }
     Flush();
+    RefreshBounds(mask);
     const QueryFilter filter(mask, triggers, queriesHitTriggers);
     for (size_t start = 0; start < rays.size(); start += kGroup) {
         const size_t n = std::min(kGroup, rays.size() - start);
@@ -436,6 +438,7 @@ std::vector<RaycastHit> World::RaycastAll(const Vec3& origin, const Vec3& direct
     PreparedRay ray;
     if (!Prepare({origin, direction, maxDistance}, ray)) return out;
     Flush();
+    RefreshBounds(mask);
     AllRay cb(QueryFilter(mask, triggers, queriesHitTriggers));
     dynamics_->rayTest(ray.from, ray.to, cb);
     std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const Hit& a, const Hit& b) {

@@ -43,7 +43,6 @@ void World::Step(float dt) {
     dynamics_->stepSimulation(dt, 0, dt);
     ++stepCount_;
     WriteBack();
-    dynamics_->updateAabbs();
     CheckJoints(dt);
     CollectEvents();
     DispatchEvents();
@@ -229,6 +228,13 @@ void World::WriteBack() {
     std::vector<BodyNode*>& moved = moved_;
     moved.clear();
     bool nested = false;
+    // Layers of the bodies that move here, after the step's own bounds update.
+    uint32_t stale = 0;
+    auto layersOf = [](const BodyNode& b) {
+        uint32_t layers = 0;
+        for (const auto* n : b.colliders) layers |= 1u << n->layer;
+        return layers;
+    };
     for (auto& bp : bodies_) {
         BodyNode& b = *bp;
         if (b.hasTarget && b.built()) {
@@ -236,6 +242,7 @@ void World::WriteBack() {
             b.body->setInterpolationWorldTransform(b.target);
             b.hasTarget = false;
             PlaceFollowers(b);
+            stale |= layersOf(b);
         }
         if (!b.built() || b.kinematic || !b.body->isActive()) continue;
         btRigidBody& body = *b.body;
@@ -249,6 +256,7 @@ void World::WriteBack() {
             body.setInterpolationWorldTransform(w);
             body.setLinearVelocity({0, 0, 0});
             body.setAngularVelocity({0, 0, 0});
+            stale |= layersOf(b);
             continue;
         }
         btVector3 w = body.getAngularVelocity() * body.getAngularFactor();
@@ -259,20 +267,41 @@ void World::WriteBack() {
         moved.push_back(&b);
         nested = nested || b.rb->transform().parent();
     }
-    // Parents first, so a body below another keeps its own pose.
-    if (nested)
+    auto writePose = [](const BodyNode& b, const btTransform& obj) {
+        b.rb->transform().SetPositionAndRotation(ToVec(obj.getOrigin()), ToQuat(obj.getRotation()));
+    };
+    // What the body and its colliders now stand at counts as synced: only later moves by
+    // game code are news to the next step.
+    auto noteSynced = [&](BodyNode& b) {
+        b.syncedVersion = b.rb->transform().version();
+        for (auto* n : b.colliders) {
+            n->syncedVersion = n->collider->transform().version();
+            stale |= 1u << n->layer;
+        }
+        PlaceFollowers(b);
+    };
+    if (nested) {
+        // Parents first, so a body below another keeps its own pose; versions once every
+        // pose is written, as a parent's move changes its children's.
         std::stable_sort(moved.begin(), moved.end(), [](const BodyNode* x, const BodyNode* y) {
             return Depth(x->rb->transform()) < Depth(y->rb->transform());
         });
-    for (auto* b : moved) {
-        const btTransform obj = ObjectPose(*b);
-        b->rb->transform().SetPositionAndRotation(ToVec(obj.getOrigin()), ToQuat(obj.getRotation()));
+        for (auto* b : moved) writePose(*b, ObjectPose(*b));
+        for (auto* b : moved) noteSynced(*b);
+    } else {
+        // Every moved body is a root: one body's pose changes no other's versions.
+        for (auto* b : moved) {
+            writePose(*b, ObjectPose(*b));
+            noteSynced(*b);
+        }
     }
-    for (auto* b : moved) {
-        b->syncedVersion = b->rb->transform().version();
-        for (auto* n : b->colliders) n->syncedVersion = n->collider->transform().version();
-        PlaceFollowers(*b);
-    }
+    staleBoundLayers_ = stale;
+}
+
+void World::RefreshBounds(uint32_t mask) {
+    if (!(staleBoundLayers_ & mask)) return;
+    dynamics_->updateAabbs();
+    staleBoundLayers_ = 0;
 }
 
 void World::CheckJoints(float dt) {
