@@ -94,7 +94,18 @@ TEST_F(TextFixture, GlyphsColourTheirBoxAtTheirSizeAndNothingElse) {
         EXPECT_NEAR(Draw().height(), kLineEms * c.em * kPixelsPerUnit, 3) << c.characterSize << " " << c.fontSize;
     }
 
+    // A letter draws its shape, not its quad: an H leaves the blue between its stems.
+    text->characterSize = 0.75f;
+    text->fontSize = 0;
+    text->text = "H";
+    const Ink letter = Draw();
+    ASSERT_GT(letter.count, 0);
+    EXPECT_LT(letter.count, letter.width() * letter.height() * 0.7);
+    EXPECT_GT(Share(last, w, int(letter.cx()) - 2, int(letter.y1) - 4, int(letter.cx()) + 2, int(letter.y1),
+                    {0, 0, 255, 255}), 0.9) << "between the stems, above the bar";
+
     // Half alpha mixes the red over the blue (left of the seam between the two glyphs).
+    text->text = std::string(kBlock) + kBlock;
     text->color = Color(1, 0, 0, 0.5f);
     Draw();
     EXPECT_GT(Share(last, w, 70, 56, 78, 64, {128, 0, 128, 255}, 4), 0.95);
