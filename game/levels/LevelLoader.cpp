@@ -44,13 +44,17 @@ LevelLoader* LevelLoader::MakeButton(engine::Transform& parent) {
     auto* g = engine::CreateObject("Level");
     g->transform().SetParent(&parent, false);
     auto* face = g->AddComponent<ui::Sprite>();
+    face->image.SetName("Button");  // the interface's button picture
     face->width = 280;
     face->height = 240;
     face->depth = 2;
+    // The title near the top and the best time near the bottom, both drawn above the face.
     auto* title = engine::CreateObject("Title");
     title->transform().SetParent(&g->transform(), false);
+    title->transform().SetLocalPosition({0, 60, 0});
     auto* best = engine::CreateObject("Best Time");
     best->transform().SetParent(&g->transform(), false);
+    best->transform().SetLocalPosition({0, -60, 0});
     auto* done = engine::CreateObject("Done");
     done->transform().SetParent(&g->transform(), false);
     auto* lock = engine::CreateObject("Lock");
@@ -60,6 +64,7 @@ LevelLoader* LevelLoader::MakeButton(engine::Transform& parent) {
     auto* loader = g->AddComponent<LevelLoader>();
     loader->TitleLabel = title->AddComponent<ui::Label>();
     loader->bestTimeLabel = best->AddComponent<ui::Label>();
+    loader->TitleLabel->depth = loader->bestTimeLabel->depth = face->depth + 2;
     loader->DoneMark = done;
     loader->BlockUITexture = lock;
     loader->mainTexture = picture->AddComponent<ui::Texture>();

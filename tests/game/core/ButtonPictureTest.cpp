@@ -16,6 +16,7 @@
 #include "engine/render/Display.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Root.h"
@@ -29,12 +30,18 @@ constexpr int kW = 1280, kH = 720;  // one pixel a UI unit
 
 struct Screen {
     std::vector<Color32> px;
-    // Share of the pixels of a box (bottom-left origin) that pass `test`.
-    template <class F> double Share(Vec2 lo, Vec2 hi, F&& test) const {
+    // Pixels of a box (bottom-left origin) that pass `test`, and their share of the box.
+    template <class F> int Count(Vec2 lo, Vec2 hi, F&& test, int* all = nullptr) const {
         int n = 0, hit = 0;
         for (int y = std::max(0, int(lo.y)); y < std::min(kH, int(hi.y)); ++y)
             for (int x = std::max(0, int(lo.x)); x < std::min(kW, int(hi.x)); ++x, ++n)
                 hit += test(px[size_t(y) * kW + size_t(x)]);
+        if (all) *all = n;
+        return hit;
+    }
+    template <class F> double Share(Vec2 lo, Vec2 hi, F&& test) const {
+        int n = 0;
+        const int hit = Count(lo, hi, test, &n);
         return n ? double(hit) / n : 0;
     }
 };
@@ -47,12 +54,15 @@ bool Dark(Color32 p) { return 0.3 * p.r + 0.59 * p.g + 0.11 * p.b < 110; }
 TEST(ButtonPicture, ACaptionStandsOutBrightOnItsDarkButton) {
     struct Case {
         int scene;
+        const char* opener;  // a button pressed first (the level grid is built when its screen opens)
         const char* menu;    // shown (with its panels at full alpha) for the picture
-        const char* button;  // its caption is the child "Text" or "Label"
+        const char* button;  // its caption is its first label; "/*": the first child wholly on the screen
     } cases[] = {
-        {testgame::kMainMenu, "UI Root/Menu/Main", "UI Root/Menu/Main/Parking"},
-        {testgame::kLevelScene, "UI Root/Menus/First", "UI Root/Menus/First/Start"},
-        {testgame::kFreeDrive, "UI Root/Menus/Get Fuel", "UI Root/Menus/Get Fuel/Window/Content/Close"},
+        {testgame::kMainMenu, nullptr, "UI Root/Menu/Main", "UI Root/Menu/Main/Parking"},
+        {testgame::kMainMenu, "UI Root/Menu/Main/Parking", "UI Root/Menu/Level Selection",
+         "UI Root/Menu/Level Selection/Levels/*"},
+        {testgame::kLevelScene, nullptr, "UI Root/Menus/First", "UI Root/Menus/First/Start"},
+        {testgame::kFreeDrive, nullptr, "UI Root/Menus/Get Fuel", "UI Root/Menus/Get Fuel/Window/Content/Close"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -62,29 +72,53 @@ TEST(ButtonPicture, ACaptionStandsOutBrightOnItsDarkButton) {
         ASSERT_TRUE(Display::Get().Open());
         ASSERT_TRUE(game.Enter(c.scene));
         game.eng->RunFor(1.f);
+        if (c.opener) {
+            SceneObject* opener = game.Find(c.opener);
+            ASSERT_TRUE(opener);
+            opener->GetComponent<ui::Button>()->Click();
+            game.eng->RunFor(0.5f);
+        }
         SceneObject* menu = game.Find(c.menu);
-        SceneObject* button = game.Find(c.button);
-        ASSERT_TRUE(menu && button);
+        ASSERT_TRUE(menu);
         for (Transform* t = &menu->transform(); t; t = t->parent()) {
             t->gameObject().SetActive(true);
             if (auto* panel = t->gameObject().GetComponent<ui::Panel>()) panel->SetAlpha(1);
         }
+        // A sprite's rectangle on the screen.
+        auto rect = [](const ui::Sprite& s, Vec2& lo, Vec2& hi) {
+            lo = Vec2(1e9f), hi = Vec2(-1e9f);
+            for (const Vec3& corner : s.worldCorners()) {
+                const Vec2 p = s.root()->WorldToScreen(corner);
+                lo = glm::min(lo, p), hi = glm::max(hi, p);
+            }
+        };
+        Vec2 lo, hi;
+        SceneObject* button = nullptr;
+        const std::string path = c.button;
+        if (path.ends_with("/*")) {
+            SceneObject* parent = game.Find(path.substr(0, path.size() - 2));
+            ASSERT_TRUE(parent);
+            for (Transform* child : parent->transform().children())
+                if (auto* s = child->gameObject().GetComponent<ui::Sprite>(); s && !button) {
+                    rect(*s, lo, hi);
+                    if (lo.x >= 0 && lo.y >= 0 && hi.x <= kW && hi.y <= kH) button = &child->gameObject();
+                }
+        } else {
+            button = game.Find(path);
+        }
+        ASSERT_TRUE(button);
         auto* sprite = button->GetComponent<ui::Sprite>();
         ASSERT_TRUE(sprite);
         ui::Label* caption = nullptr;
         for (auto* l : button->GetComponentsInChildren<ui::Label>()) caption = caption ? caption : l;
         ASSERT_TRUE(caption);
-
-        // The button's middle, clear of its outline: a fifth of its width in from each
-        // side, a quarter of its height from top and bottom.
-        Vec2 lo(1e9f), hi(-1e9f);
-        for (const Vec3& corner : sprite->worldCorners()) {
-            const Vec2 s = sprite->root()->WorldToScreen(corner);
-            lo = glm::min(lo, s), hi = glm::max(hi, s);
-        }
+        rect(*sprite, lo, hi);
         const Vec2 size = hi - lo;
         ASSERT_GT(size.x, 50) << "the button is on the screen at its size";
-        const Vec2 in0 = lo + size * Vec2(0.2f, 0.25f), in1 = hi - size * Vec2(0.2f, 0.25f);
+        ASSERT_TRUE(lo.x >= 0 && lo.y >= 0 && hi.x <= kW && hi.y <= kH) << "the button is on the screen";
+        // The button's middle, clear of its outline: a fifth of its width in from each
+        // side, 15 % of its height from top and bottom.
+        const Vec2 in0 = lo + size * Vec2(0.2f, 0.15f), in1 = hi - size * Vec2(0.2f, 0.15f);
         Screen shot;
         auto take = [&] {
             int w = 0, h = 0;
@@ -94,10 +128,10 @@ TEST(ButtonPicture, ACaptionStandsOutBrightOnItsDarkButton) {
         };
         take();
         EXPECT_GT(shot.Share(in0, in1, Dark), 0.5) << "the button's own picture is dark behind its caption";
-        EXPECT_GT(shot.Share(in0, in1, Bright), 0.03) << "the caption's strokes are bright on it";
+        EXPECT_GT(shot.Count(in0, in1, Bright), 60) << "the caption's strokes are bright on it";
         caption->SetText("");
         take();
-        EXPECT_LT(shot.Share(in0, in1, Bright), 0.003) << "and those bright pixels were the caption";
+        EXPECT_LT(shot.Count(in0, in1, Bright), 5) << "and those bright pixels were the caption";
     }
 }
 
