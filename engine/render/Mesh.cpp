@@ -243,10 +243,22 @@ std::shared_ptr<Mesh> Mesh::Box(const std::string& name, const Vec3& size, bool 
     std::vector<Vec2> uv;
     std::vector<uint32_t> tri;
     for (const Vec3& nrm : normals) {
-        // Two axes spanning the face, chosen so that (u x w) points along the normal.
-        Vec3 u = std::abs(nrm.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
-        Vec3 w = glm::cross(nrm, u);
-        u = glm::cross(w, nrm);
+        // Two axes spanning the face: u along the texture's u, w along its v.
+        Vec3 u, w;
+        if (atlas) {
+            // Seen from outside, u grows to the viewer's right and v upward (world up
+            // on the four upright faces, +z on the top and the bottom), the way a
+            // flat quad facing the viewer maps its texture, so that a picture drawn
+            // into a cell reads unmirrored and upright on the box.
+            w = std::abs(nrm.y) > 0.5f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+            u = glm::cross(nrm, w);
+        } else {
+            // Chosen so that (u x w) points along the normal.
+            u = std::abs(nrm.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+            w = glm::cross(nrm, u);
+            u = glm::cross(w, nrm);
+        }
+        const bool uvAlongNormal = glm::dot(glm::cross(u, w), nrm) > 0;
         const uint32_t b = uint32_t(v.size());
         const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         for (auto& c : corners) {
@@ -263,7 +275,8 @@ std::shared_ptr<Mesh> Mesh::Box(const std::string& name, const Vec3& size, bool 
             uv.push_back({(col + 0.02f + 0.96f * onFace.x) / 3, (row + 0.02f + 0.96f * onFace.y) / 2});
         }
         // Front faces wind so that cross(b - a, c - a) points out (as RecalculateNormals reads them).
-        tri.insert(tri.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        if (uvAlongNormal) tri.insert(tri.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        else tri.insert(tri.end(), {b, b + 2, b + 1, b, b + 3, b + 2});
     }
     mesh->SetVertices(std::move(v));
     mesh->SetNormals(std::move(n));

@@ -89,7 +89,9 @@ public:
     static std::shared_ptr<Mesh> CreateQuad();
     // A unit box ("AtlasBox") whose six faces map onto six separate cells of the
     // texture (a 3 x 2 grid, face order +x, -x, +y, -y, +z, -z), so that every point of
-    // its surface has a texture point of its own.
+    // its surface has a texture point of its own. Seen from outside, each face's u
+    // grows to the viewer's right and v upward (+z is up on the top and the bottom),
+    // as on a quad facing the viewer, so a picture in a cell reads unmirrored and upright.
     static std::shared_ptr<Mesh> CreateAtlasBox();
 
     // Fields name meshes by name ("Cube", "Quad" and the meshes given by code).

@@ -6,7 +6,9 @@
 #include "PainterFixture.h"
 #include "engine/render/Display.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/physics/Physics.h"
 #include "engine/prefs/Prefs.h"
+#include "game/tuning/PaintableSurface.h"
 #include "game/tuning/StickerSlot.h"
 
 using engine::Color32;
@@ -173,4 +175,70 @@ TEST(StickerCanvas, ATappedStickerIsPaintedIntoTheBodyTextureAndComesBackAfterAR
             EXPECT_NEAR(a.g, b.g, 3) << u << " " << v;
             EXPECT_NEAR(a.b, b.b, 3) << u << " " << v;
         }
+}
+
+// A picture that no turn or flip maps onto itself (its upper-left quarter red, its
+// upper-right quarter green, its lower half clear) stuck at the middle of five faces
+// of a box body shaped like a saloon's (1.8 x 0.8 x 4.5 m): seen from outside, each
+// shows red at the viewer's upper left, green at the upper right and the paint below.
+// Up is world up on the upright faces and the car's front on the roof.
+TEST(StickerCanvas, APictureReadsUprightAndUnmirroredOnTheRearTheSidesTheFrontAndTheRoof) {
+    testsupport::TestEngine eng;
+    ASSERT_TRUE(engine::Display::Get().Open()) << "no drawing context";
+    stickers::Canvas canvas;
+    stickers::MakeCatalogue();
+    auto picture = std::make_shared<engine::Texture2D>(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            picture->SetPixel(x, y, y < 8 ? engine::Color{0, 0, 0, 0} : x < 8 ? engine::Color{1, 0, 0, 1}
+                                                                               : engine::Color{0, 1, 0, 1});
+    picture->Apply();
+    V::AllVinyls[0]->sprite = picture;
+    CarDatas* car = stickers::BareCar(17);
+    car->StockMaterial = std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Texture"));
+    car->StockMaterial->SetMainTexture(stickers::Solid(8, {1, 1, 1, 1}));
+    engine::SceneObject* body = engine::CreateObject("body");
+    body->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::Mesh::CreateAtlasBox());
+    body->transform().SetLocalScale({1.8f, 0.8f, 4.5f});
+    PaintableSurface::EnsureMeshCollider(*body);
+    eng->Step(1);
+
+    struct Face {
+        const char* name;
+        Vec3 normal, up;
+        float halfWidth, halfHeight;
+    } faces[] = {
+        {"rear", {0, 0, -1}, {0, 1, 0}, 0.9f, 0.4f},   {"left side", {-1, 0, 0}, {0, 1, 0}, 2.25f, 0.4f},
+        {"right side", {1, 0, 0}, {0, 1, 0}, 2.25f, 0.4f}, {"front", {0, 0, 1}, {0, 1, 0}, 0.9f, 0.4f},
+        {"roof", {0, 1, 0}, {0, 0, 1}, 0.9f, 2.25f},
+    };
+    // The texture point a ray from outside meets at `right`, `up` off the face's middle.
+    auto pointOn = [](const Face& f, float right, float up) {
+        const Vec3 r = glm::cross(f.up, -f.normal);
+        engine::RaycastHit hit;
+        EXPECT_TRUE(engine::Physics::Raycast(f.normal * 10.f + r * (right * f.halfWidth) + f.up * (up * f.halfHeight),
+                                             -f.normal, hit));
+        return hit.textureCoord;
+    };
+    int slot = 0;
+    for (const Face& f : faces) {
+        const engine::Vec2 c = pointOn(f, 0, 0);
+        stickers::StorePicture(slot, 17, {c.x - 0.5f, c.y - 0.5f, 0.9f - 0.01f * float(slot)}, {}, {0.2f, 0.2f, 1},
+                               {1, 1, 1, 1}, 0);
+        ++slot;
+    }
+    ASSERT_TRUE(canvas.canvas->PaintCar(*car, {0.2f, 0.4f, 0.6f, 1}, true));
+    const auto px = engine::Display::Get().ReadPixels(car->renderTexture);
+    ASSERT_EQ(px.size(), size_t(1024 * 1024));
+    for (const Face& f : faces) {
+        SCOPED_TRACE(f.name);
+        auto at = [&](float right, float up) {
+            const engine::Vec2 t = pointOn(f, right, up);
+            return At(px, 1024, t.x, t.y);
+        };
+        ExpectPixel(at(-0.2f, 0.2f), 255, 0, 0, "upper left");
+        ExpectPixel(at(0.2f, 0.2f), 0, 255, 0, "upper right");
+        ExpectPixel(at(-0.2f, -0.2f), 51, 102, 153, "lower left");
+        ExpectPixel(at(0.2f, -0.2f), 51, 102, 153, "lower right");
+    }
 }
