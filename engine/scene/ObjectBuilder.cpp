@@ -190,7 +190,7 @@ SceneObject* ObjectBuilder::FindPath(const std::string& path) const {
 void ObjectBuilder::ResolveReferences() {
     for (auto& r : refs_) {
         if (r.path.empty()) {
-            r.slot.handle->reset();
+            r.slot.Set(nullptr);
             continue;
         }
         SceneObject* obj = FindPath(r.path);
@@ -205,7 +205,7 @@ void ObjectBuilder::ResolveReferences() {
             ++errors_;
             continue;
         }
-        *r.slot.handle = target->handle();
+        r.slot.Set(target->handle());
     }
     refs_.clear();
 }
