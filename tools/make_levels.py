@@ -189,12 +189,14 @@ def button(name, method, text=None, arg=None, component="LevelScript"):
 
 
 def laid_out(menu):
-    """Buttons of a menu side by side in a row near the bottom of the screen."""
+    """Buttons of a menu side by side in a row near the bottom of the screen; the driving
+    menu's row stands at the top, clear of the steering wheel, the gear knob and the pedals."""
     def kinds(c):
         return {k["type"] for k in c.get("components", [])}
     buttons = [c for c in menu.get("children", []) if "ui::Button" in kinds(c) and "ui::Toggle" not in kinds(c)]
+    x0, y = (-20, 300) if menu.get("name") == "Driving" else (-450, -250)
     for k, b in enumerate(buttons):
-        b["position"] = [-450 + 225 * k, -250, 0]
+        b["position"] = [x0 + 225 * k, y, 0]
     return menu
 
 
@@ -284,11 +286,12 @@ def ui_root():
     ]
     menus = [laid_out(m) for m in menus]
     hud = [
-        obj("Top", children=[label("Label")]),
-        obj("Middle", active=False, children=[label("Label")]),
-        label("Time"),
-        obj("Distance", active=False, children=[label("Label")]),
-        label("Title"),
+        # The level's texts stacked under the driving menu's row, each on a line of its own.
+        obj("Top", position=[0, 190, 0], children=[label("Label")]),
+        obj("Middle", active=False, position=[0, 60, 0], children=[label("Label")]),
+        dict(label("Time"), position=[0, 150, 0]),
+        obj("Distance", active=False, position=[0, 110, 0], children=[label("Label")]),
+        dict(label("Title"), position=[0, 230, 0]),
         # The quick-settings panel with the gear selector's knob (its letter on top).
         obj("Selector", components=[{"type": "QuickCarSettings", "fields": {
             "Shifter": "UI Root/HUD/Selector/Knob", "selectedGearLabel": "UI Root/HUD/Selector/Knob/Letter",

@@ -7,6 +7,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/DeviceProfile.h"
+#include "engine/render/Display.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -170,8 +171,35 @@ void MobileCarController::Update() {
         LayoutWheel(device.screenWidth, device.screenHeight);
         SteeringWheelControlling();
         ReturnWheel(engine::Time::deltaTime());
+        DrawWheel(float(device.screenHeight));
     }
     CarController::Update();
+}
+
+void MobileCarController::DrawWheel(float screenHeight) {
+    auto* display = engine::Display::Find();
+    if (!display || !display->isOpen()) return;
+    wheelPicture_.SetName(steeringWheelTexture);
+    auto picture = wheelPicture_.get();
+    if (!picture) return;
+    // The rectangle is laid out from the top of the screen; the overlay counts from the
+    // bottom. The picture turns about the rectangle's centre plus the pivot offset (also
+    // measured downwards), clockwise as the wheel turns right (a negative angle).
+    const auto& r = steeringWheelTextureRect;
+    const engine::Vec2 pivot{r.x + r.z / 2 + steeringWheelPivotPos.x,
+                             screenHeight - (r.y + r.w / 2 + steeringWheelPivotPos.y)};
+    const engine::Vec2 bottomLeft{r.x, screenHeight - r.y - r.w};
+    const float a = glm::radians(steeringWheelsteerAngle);
+    const float c = std::cos(a), s = std::sin(a);
+    const auto turned = [&](engine::Vec2 p) {
+        const engine::Vec2 d = p - pivot;
+        return pivot + engine::Vec2(c * d.x - s * d.y, s * d.x + c * d.y);
+    };
+    engine::OverlayItem item;
+    item.quad.corners = {turned(bottomLeft), turned(bottomLeft + engine::Vec2(0, r.w)),
+                         turned(bottomLeft + engine::Vec2(r.z, r.w)), turned(bottomLeft + engine::Vec2(r.z, 0))};
+    item.quad.texture = std::move(picture);
+    display->DrawOnTop(std::move(item));
 }
 
 float MobileCarController::SmoothSteer(float target, float current) {

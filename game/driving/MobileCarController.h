@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/math/Vec.h"
+#include "engine/ui/TextureRef.h"
 #include "game/driving/CarController.h"
 
 class CarDatas;
@@ -83,6 +84,8 @@ private:
     // Lays the wheel out for the screen size (integer pixel arithmetic).
     void LayoutWheel(int width, int height);
     void ReturnWheel(float dt);
+    // Puts the wheel's picture on top of the screen, turned by the wheel's angle.
+    void DrawWheel(float screenHeight);
     // Steering toward `toFollow`: the target's bearing off the nose in degrees.
     float BearingToTarget() const;
     float Speed() const;
@@ -92,4 +95,6 @@ private:
     void ParkingBuildingEntered(bool inside);
     // The race triggers of online drag and loop races.
     void OnlineRaceTrigger(engine::SceneObject& trigger);
+
+    ui::TextureRef wheelPicture_;  // `steeringWheelTexture`, looked up by name
 };

@@ -9,6 +9,8 @@
 #include "engine/input/InputAxesFile.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Display.h"
+#include "engine/render/Texture.h"
 #include "game/core/V.h"
 #include "game/driving/MobileCarController.h"
 
@@ -99,6 +101,52 @@ TEST_F(MobileTest, ReleasedWheelReturnsOncePerFrameAtSpeedTimesThirty) {
     mobile->steeringWheelsteerAngle = 40;
     mobile->Update();
     EXPECT_FLOAT_EQ(mobile->steeringWheelsteerAngle, 40);
+}
+
+TEST_F(MobileTest, TheWheelsPictureTurnsWithTheWheel) {
+    SetUpCar();
+    ASSERT_TRUE(engine::Display::Get().Open()) << "no drawing context";
+    Settle(0.5f);
+    eng->device().screenWidth = 1920;
+    eng->device().screenHeight = 1080;
+    V::ShowSteeringWheel = true;
+    V::steering = 0;
+    mobile->steeringWheelTexture = "SteeringWheel";
+    const auto wheelQuad = [&]() -> const engine::OverlayQuad* {
+        for (const auto& item : engine::Display::Get().overlay().items)
+            if (item.kind == engine::OverlayItem::Kind::Quad && item.quad.texture &&
+                item.quad.texture->name() == "SteeringWheel")
+                return &item.quad;
+        return nullptr;
+    };
+    // Turned 90 degrees right, held at a standstill: the picture's top edge, left to right,
+    // points straight down the screen, about the wheel's centre (371.5, 108.5 on this screen;
+    // the layout gives a 407 px square).
+    car.drivetrain->velo = 0;
+    mobile->steeringWheelsteerAngle = -90;
+    eng->Step(1);
+    const engine::OverlayQuad* q = wheelQuad();
+    ASSERT_NE(q, nullptr);
+    const engine::Vec2 top = q->corners[2] - q->corners[1];
+    EXPECT_NEAR(top.x, 0, 0.01f);
+    EXPECT_NEAR(top.y, -407, 0.01f);
+    const engine::Vec2 centre = (q->corners[0] + q->corners[2]) * 0.5f;
+    EXPECT_NEAR(centre.x, 371.5f, 0.01f);
+    EXPECT_NEAR(centre.y, 108.5f, 0.01f);
+    // A quarter turn left points it up.
+    mobile->steeringWheelsteerAngle = 90;
+    eng->Step(1);
+    ASSERT_NE(q = wheelQuad(), nullptr);
+    EXPECT_NEAR((q->corners[2] - q->corners[1]).y, 407, 0.01f);
+    // Other steering modes, and a car driving itself, show no wheel.
+    V::steering = 1;
+    eng->Step(1);
+    EXPECT_EQ(wheelQuad(), nullptr);
+    V::steering = 0;
+    mobile->isComp = true;
+    eng->Step(1);
+    EXPECT_EQ(wheelQuad(), nullptr);
+    mobile->isComp = false;
 }
 
 TEST_F(MobileTest, ArrowSmoothingRates) {
