@@ -191,3 +191,67 @@ TEST_F(TextFixture, OpaqueGeometryInFrontHidesItAndBehindItDoesNot) {
     cam->cullingMask = ~1;  // the text's layer 0 is not seen
     EXPECT_EQ(Draw().count, 0) << "a masked layer hides it";
 }
+
+TEST_F(TextFixture, ALetterStandsUprightUnmirroredAndTakesItsStyle) {
+    MakeCamera({0, 0, 0}, Color(0, 0, 1, 1));
+    // An L: its stem on the left, its foot along the bottom.
+    TextMesh* text = MakeText("L", {0, 0, 2}, TextAnchor::MiddleCenter);
+    const Ink l = Draw();
+    ASSERT_GT(l.count, 0);
+    const Ink topRows = RedInk(last, 160, 120, l.y1 - 3, l.y1 + 1);
+    const Ink bottomRows = RedInk(last, 160, 120, l.y0, l.y0 + 3);
+    EXPECT_LT(topRows.width(), l.width() / 2) << "only the stem at the top";
+    EXPECT_LT(topRows.cx(), l.cx()) << "the stem on the left";
+    EXPECT_GT(bottomRows.width(), l.width() * 3 / 4) << "the foot at the bottom";
+
+    // Bold, asked by the style or by a font name that says so, draws thicker stems.
+    text->text = "H";
+    const int regular = Draw().count;
+    text->font = "Sans Bold";
+    EXPECT_GT(Draw().count, regular * 5 / 4) << "by the font's name";
+    text->font = "";
+    text->fontStyle = TextMesh::Bold;
+    EXPECT_GT(Draw().count, regular * 5 / 4) << "by the style";
+
+    // An italic block leans forward: its top rows lie right of its bottom rows by
+    // about a fifth of its height (45 pixels high: about 9).
+    text->text = kBlock;
+    for (auto style : {TextMesh::Normal, TextMesh::Italic}) {
+        text->fontStyle = style;
+        const Ink block = Draw();
+        ASSERT_GT(block.count, 0);
+        const float lean = RedInk(last, 160, 120, block.y1 - 3, block.y1 + 1).cx() -
+                           RedInk(last, 160, 120, block.y0, block.y0 + 3).cx();
+        if (style == TextMesh::Italic) EXPECT_NEAR(lean, 0.2f * float(block.height() - 3), 2.5f);
+        else EXPECT_NEAR(lean, 0, 1);
+    }
+}
+
+TEST_F(TextFixture, CulledPastItsLayersDistanceAndOnlyWhenWhollyOutOfView) {
+    Camera* cam = MakeCamera({0, 0, 0}, Color(0, 0, 1, 1));
+    TextMesh* text = MakeText(std::string(kBlock) + kBlock, {0, 0, 2}, TextAnchor::MiddleCenter);
+    text->gameObject().SetLayer(5);
+    // The box of two blocks reaches about 0.6 units nearer than its centre at 2.
+    struct Case {
+        float layerFive, otherLayers;
+        bool drawn;
+    } cases[] = {{1.f, 0, false}, {3.f, 0, true}, {0, 1.f, true}};
+    for (const Case& c : cases) {
+        std::vector<float> distances(32, c.otherLayers);
+        distances[5] = c.layerFive;
+        ASSERT_TRUE(cam->SetLayerCullDistances(distances));
+        EXPECT_EQ(Draw().count > 0, c.drawn) << c.layerFive << " " << c.otherLayers;
+    }
+    ASSERT_TRUE(cam->SetLayerCullDistances(std::vector<float>(32, 0.f)));
+
+    // Past the left edge of the view (1.54 units left at a distance of 2) with its
+    // centre, its right end still shows at the screen's edge.
+    text->anchor = TextAnchor::MiddleLeft;
+    const int width = Draw().width();
+    text->transform().SetPosition({-2.4f, 0, 2});
+    const Ink edge = Draw();
+    ASSERT_GT(edge.count, 0) << "the part in view is drawn";
+    EXPECT_EQ(edge.x0, 0);
+    EXPECT_NEAR(edge.x1 + 1, 80 - 2.4f * kPixelsPerUnit + float(width), 2);
+    EXPECT_LT(80 - 2.4f * kPixelsPerUnit + float(width) / 2, 0) << "its middle is out of view";
+}

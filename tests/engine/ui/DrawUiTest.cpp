@@ -137,6 +137,7 @@ TEST_F(DrawUi, ABorderedPictureKeepsItsEdgesAtTheirOwnSizeAtAnyWidgetSize) {
     wide->SetFillAmount(0.5f);  // pixels 510..960
     Draw();
     EXPECT_EQ(Kind(At({940, 690})), 'g') << "the right edge at the fill's end";
+    EXPECT_EQ(Kind(At({915, 690})), 'g') << "the edge keeps its 60 pixels, as unfilled";
     EXPECT_EQ(Kind(At({880, 690})), 'b');
     EXPECT_EQ(Kind(At({1000, 690})), '-');
 }
@@ -162,4 +163,42 @@ TEST_F(DrawUi, ASpriteNameShowsThePictureOfThatNameAndFollowsChanges) {
     icon->image.SetName("Red");
     Draw();
     EXPECT_EQ(Kind(At({960, 540})), 'r') << "an image of its own wins";
+}
+
+TEST_F(DrawUi, UnevenBordersKeepTheirSidesFlippedAndShrinkUpAndDown) {
+    // 16 x 16 texels: borders of 2 on the left and bottom, 6 on the right and top, at
+    // 0.1 texels a unit: 30 and 90 pixels on this screen.
+    auto t = std::make_shared<Texture2D>(16, 16, "Uneven");
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool edgeX = x < 2 || x >= 10, edgeY = y < 2 || y >= 10;
+            t->SetPixel32(x, y, edgeX && edgeY ? Color32{255, 0, 0, 255}
+                                : edgeX || edgeY ? Color32{0, 255, 0, 255}
+                                                 : Color32{0, 0, 255, 255});
+        }
+    t->spriteBorder = {2, 2, 6, 6};
+    t->spritePixelsPerUnit = 0.1f;
+    t->Apply();
+    RenderAssets::Current().textures().Add(t);
+    auto* frame = Make<ui::Sprite>("Frame", {0, 100}, {600, 200});  // pixels 510..1410 x 540..840
+    frame->image.SetName("Uneven");
+    struct Case {
+        int x, y;
+        char kind;
+    };
+    const auto expect = [&](const char* what, std::initializer_list<Case> cases) {
+        Draw();
+        for (auto c : cases) EXPECT_EQ(Kind(At(Vec2(c.x, c.y))), c.kind) << what << " " << c.x << "," << c.y;
+    };
+    expect("as drawn: 30 px left and bottom, 90 px right and top",
+           {{525, 690, 'g'}, {620, 690, 'b'}, {1340, 690, 'g'}, {1240, 690, 'b'},
+            {960, 555, 'g'}, {960, 590, 'b'}, {960, 770, 'g'}, {960, 730, 'b'}});
+    frame->flip = ui::Flip::Horizontally;
+    expect("flipped: the wide border on the left",
+           {{580, 690, 'g'}, {700, 690, 'b'}, {1390, 690, 'g'}, {1300, 690, 'b'}});
+    // 60 pixels high, less than the 120 of both borders: they shrink to 15 and 45.
+    frame->flip = ui::Flip::Nothing;
+    frame->height = 40;  // pixels 660..720
+    expect("short: borders halved, nothing outside",
+           {{960, 667, 'g'}, {960, 700, 'g'}, {520, 667, 'r'}, {960, 650, '-'}, {960, 730, '-'}});
 }

@@ -255,6 +255,14 @@ TEST(WheelVisuals, WheelsSitOnTheRoadSpinWithItAndSteer) {
     // Rolling without slip: the angle turned is the distance over the loaded radius.
     EXPECT_NEAR((w.rotation - turned) * w.radiusLoaded, distance, distance * 0.02f);
     EXPECT_NEAR(w.model->position().y, w.radius, 0.03f);
+    // The visual wheel turns the way it rolls: in the car's frame its top moves along
+    // the travel, so one step turns it about up x travel.
+    const engine::Transform& body = s.car->transform();
+    const engine::Vec3 travel = body.InverseTransformDirection(body.position() - start);
+    const engine::Vec3 up0 = body.InverseTransformDirection(w.model->up());
+    eng->Step(1);
+    const engine::Vec3 up1 = body.InverseTransformDirection(w.model->up());
+    EXPECT_GT(glm::dot(glm::cross(up0, up1), glm::normalize(glm::cross(engine::vec::Up, travel))), 0.05f);
     // The calliper keeps its place beside the wheel and does not spin.
     EXPECT_NEAR(glm::distance(w.caliperModelTransform->localPosition() - w.model->localPosition(), calliperBeside), 0,
                 1e-4f);

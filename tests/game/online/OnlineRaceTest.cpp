@@ -15,6 +15,8 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Scenes.h"
 #include "engine/ui/Label.h"
+#include "game/cars/CarDatas.h"
+#include "game/core/MainController.h"
 #include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
 #include "game/driving/CarTriggers.h"
@@ -123,6 +125,12 @@ TEST_F(OnlineRace, TrackOneCountsTwoLapsOfFourCheckpoints) {
         for (int i = 0; i < count; ++i) Enter(*checkPoints[size_t(i)]);
     };
 
+    // Another car through a checkpoint counts nothing and leaves it in place.
+    V::car = engine::CreateObject("car9");
+    Enter(*checkPoints[0]);
+    EXPECT_EQ(race->checkPointCount, 0);
+    EXPECT_TRUE(checkPoints[0]->gameObject().activeSelf());
+    V::car = car;
     // Three of four checkpoints: the finish line does nothing.
     passCheckPoints(3);
     EXPECT_EQ(race->checkPointCount, 3);
@@ -196,6 +204,11 @@ TEST_F(OnlineRace, FinishOfTheAgreedDistanceDecidesTheOutcome) {
 TEST_F(OnlineRace, LeavingTheRaceAreaAfterTheGreenLightCostsTheStakeAndEndsTheRace) {
     auto& border = Trigger("OutOfRacePlace");
     auto* triggers = car->GetComponent<CarTriggers>();
+    auto* datas = car->AddComponent<CarDatas>();
+    auto* message = engine::CreateObject("message")->AddComponent<ui::Label>();
+    engine::CreateObject("controller")->AddComponent<MainController>()->MessageLabel = message;
+    eng->Step(1);
+    V::money = 10000;
     // Before the green light it costs nothing and the race goes on.
     V::RacingGameMode = true;
     V::RaceStarted = false;
@@ -209,7 +222,14 @@ TEST_F(OnlineRace, LeavingTheRaceAreaAfterTheGreenLightCostsTheStakeAndEndsTheRa
     V::RacingCar2 = engine::CreateObject("opponent");
     hud->exitRaceButton->SetActive(true);
     body->SetConstraints(RigidbodyConstraints::FreezePosition | RigidbodyConstraints::FreezeRotationZ);
+    // A passed checkpoint, the opponent's finish already in, the drift aid off for the race.
+    auto* passed = engine::CreateObject("CheckPoint");
+    passed->SetActive(false);
+    race->allCheckPoints.push_back(passed);
+    V::TimeMultiRaceCarFinish = 31.2f;
+    V::driftMode = true;
     triggers->OnTriggerEnter(border);
+    EXPECT_EQ(message->text(), "Race wasted!\n-2500");
     EXPECT_FLOAT_EQ(V::money, 7500);
     EXPECT_EQ(engine::Prefs::GetInt("RaceLose", 0), 0);  // a loss is not counted
     EXPECT_FALSE(V::RacingGameMode);
@@ -219,6 +239,10 @@ TEST_F(OnlineRace, LeavingTheRaceAreaAfterTheGreenLightCostsTheStakeAndEndsTheRa
     EXPECT_FALSE(V::RacingCar2);
     EXPECT_FALSE(hud->exitRaceButton->activeSelf());
     EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezeRotationZ);
+    // The next race starts clean: checkpoints back, no opponent's time, the drift aid on.
+    EXPECT_TRUE(passed->activeSelf());
+    EXPECT_EQ(V::TimeMultiRaceCarFinish, 0);
+    EXPECT_TRUE(datas->driftModeOn);
     // Once ended, the border costs nothing more.
     triggers->OnTriggerEnter(border);
     EXPECT_FLOAT_EQ(V::money, 7500);

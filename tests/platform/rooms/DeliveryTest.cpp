@@ -1,4 +1,5 @@
 #include "RoomsFixture.h"
+#include "platform/rooms/Host.h"
 
 using namespace rooms_test;
 
@@ -46,4 +47,50 @@ TEST(Delivery, ManyClientsAndServersLiveInOneProcess) {
     two.runFor(50);
     EXPECT_EQ(b.room()->players.size(), 1u);
     EXPECT_EQ(a2.localActor(), 2);
+}
+
+// The socket's side of a server round: one round takes a burst longer than ENet reads
+// in one pass (256 datagrams), and a round with nothing waiting costs one pass.
+TEST(Delivery, ARoundTakesABurstLongerThanOnePassAndAQuietRoundCostsOne) {
+    HostLimits limits;
+    limits.peerCount = 2;
+    limits.socketBufferBytes = 1 << 20;  // room for the whole burst in the kernel
+    auto server = Host::Listen("127.0.0.1", 0, limits);
+    auto client = Host::Outgoing(limits);
+    ASSERT_TRUE(server && client);
+    const PeerId toServer = client->connect("127.0.0.1", server->port());
+    ASSERT_NE(toServer, kNoPeer);
+    int received = 0;
+    bool serverUp = false, clientUp = false;
+    const auto onServer = [&](const HostEvent& e) {
+        serverUp = serverUp || e.type == HostEvent::Type::Connect;
+        received += e.type == HostEvent::Type::Receive;
+    };
+    const auto onClient = [&](const HostEvent& e) { clientUp = clientUp || e.type == HostEvent::Type::Connect; };
+    for (int i = 0; i < 400 && !(serverUp && clientUp); ++i) {
+        client->service(2, onClient);
+        client->flush();
+        server->service(2, onServer);
+        server->flush();
+    }
+    ASSERT_TRUE(serverUp && clientUp);
+
+    // 300 one-byte packets, each flushed on its own: 300 datagrams waiting.
+    constexpr int kBurst = 300;
+    const uint8_t byte = 7;
+    for (int i = 0; i < kBurst; ++i) {
+        ASSERT_TRUE(client->send(toServer, 0, {&byte, 1}, Delivery::Reliable));
+        client->flush();
+    }
+    uint64_t passes = server->stats().passes;
+    server->service(50, onServer);
+    EXPECT_EQ(received, kBurst) << "the whole burst in one round";
+    const uint64_t burstPasses = server->stats().passes - passes;
+    EXPECT_GE(burstPasses, 2u);
+    EXPECT_LE(burstPasses, 3u);
+
+    passes = server->stats().passes;
+    server->service(0, onServer);
+    EXPECT_EQ(server->stats().passes - passes, 1u) << "a drained socket ends the round after one pass";
+    EXPECT_EQ(received, kBurst);
 }
