@@ -39,6 +39,18 @@ public:
     };
     static const char* TiresName(Tires t);
 
+    // ---- Read every step by the wheels, the controller and the aids (one cache line).
+    alignas(64) float velo = 0;      // m/s, |forward speed|
+    float fixedTimeStepScalar = 1;   // 0.02 / this step's length
+    float invFixedTimeStepScalar = 1;
+    float transitionDamperVelo = 0.3f;              // m/s, the wheels' damper knee
+    float dampAbsRoadVelo = 8;                      // m/s, least speed of the tyre slip relaxation
+    float factor = 1;                               // balance factor, read by the rear tyres
+    float frontRearWeightRepartition = 0.5f;        // front share of the wheel load
+    float airDensity = 1.2041f;                     // kg/m³
+    float xlocalPosition = 0, ylocalPosition = 0, zlocalPosition = 0;  // the centre of mass, car space
+    engine::Ref<engine::Transform> centerOfMass;    // the marker; the child "COG" at creation
+
     Controller controller = Controller::mobile;
     engine::Ref<CarController> carController;       // the active controller
     engine::Ref<CarController> axisCarController;   // the three controller kinds, when present
@@ -50,30 +62,19 @@ public:
     engine::Ref<engine::Transform> myTransform;
 
     // ---- Centre of mass.
-    engine::Ref<engine::Transform> centerOfMass;    // the marker; the child "COG" at creation
     engine::Vec3 originalCenterOfMass{0, 0, 0};     // the body's own centre of mass at creation
     engine::Vec3 deltaCenterOfMass{0, 0, 0};
-    float xlocalPosition = 0, ylocalPosition = 0, zlocalPosition = 0;
     float xlocalPosition_orig = 0, ylocalPosition_orig = 0, zlocalPosition_orig = 0;
 
-    float velo = 0;                                 // m/s, |forward speed|
-
-    float transitionDamperVelo = 0.3f;              // m/s, the wheels' damper knee
-    float dampAbsRoadVelo = 8;                      // m/s, least speed of the tyre slip relaxation
     float inertiaFactor = 1;
-    float frontRearWeightRepartition = 0.5f;        // front share of the wheel load
     float frontRearBrakeBalance = 0.65f;            // front share of the brake torque
     float frontRearHandBrakeBalance = 0;            // front share of the handbrake torque
-    float airDensity = 1.2041f;                     // kg/m³
 
     float normalForceF = 0, normalForceR = 0;       // mean wheel load of each axle, N
     float antiRollBarForce = 0;
     float frontnforce = 0, backnforce = 0;
     float factor1 = 0, factor2 = 0, factor3 = 0, deltaFactor = 0;
-    float factor = 1;                               // read by the rear tyres
 
-    float fixedTimeStepScalar = 1;
-    float invFixedTimeStepScalar = 1;
     float invAllWheelsLength = 0;
     bool tiresFound = false;
     bool enableForceFeedback = false;

@@ -31,6 +31,26 @@ class Drivetrain : public engine::Behaviour {
 public:
     enum class Transmissions { RWD = 0, FWD = 1, AWD = 2, XWD = 3 };
 
+    // ---- Read every step by the controller and the wheels (one cache line): what
+    // the drivetrain's own step leaves for them and what the controller writes.
+    alignas(64) bool onLineCar = false;  // a remote online copy: no simulation
+    bool automatic = true;
+    bool autoReverse = true;
+    bool changingGear = false;
+    bool autoClutch = true;
+    bool startEngine = false;        // starter held (written by the controller)
+    bool revLimiterTriggered = false;
+    bool revLimiterReleased = false;
+    int gear = 1;
+    int first = 2;
+    int firstReverse = 0;
+    float ratio = 0;                 // gear ratio times final drive
+    float throttle = 0;              // 0..1, written by the controller
+    float idlethrottle = 0;
+    float clutchPosition = 0;        // 0 open .. 1 closed
+    float velo = 0;                  // m/s, |forward speed|, 0 while towed
+    std::unique_ptr<Clutch> clutch;
+
     // ---- Engine curve.
     float maxPower = 210;            // metric hp
     float maxPowerRPM = 5000;
@@ -72,19 +92,12 @@ public:
     // ---- Gearbox.
     std::vector<float> gearRatios{-2.66f, 0.f, 2.66f, 1.91f, 1.39f, 1.f, 0.71f};
     int neutral = 1;
-    int first = 2;
-    int firstReverse = 0;
     float finalDriveRatio = 6.09f;
-    int gear = 1;
-    float ratio = 0;                 // gear ratio times final drive
     float lastGearRatio = 0;
-    bool automatic = true;
-    bool autoReverse = true;
     bool shifter = false;            // H-pattern: forces manual, shifts at once
     float shiftDownRPM = 2000;
     float shiftUpRPM = 0;            // 0: maxPowerRPM at start
     float shiftTime = 0.5f;          // s
-    bool changingGear = false;
     bool shiftImmediately = false;
     int nextGear = 0;
     float shiftTimer = 0;
@@ -96,13 +109,10 @@ public:
     bool soundPlayed = false;
 
     // ---- Clutch.
-    std::unique_ptr<Clutch> clutch;
     float clutchMaxTorque = 0;
-    bool autoClutch = true;
     float engageRPM = 1500;
     float disengageRPM = 1000;
     float clutchEngageSpeed = 0;
-    float clutchPosition = 0;        // 0 open .. 1 closed
     bool engaging = false;
     float clutchDragImpulse = 0;
     float clutchSpeed = 0;
@@ -110,8 +120,6 @@ public:
     // ---- Engine state.
     float rpm = 0;
     float engineAngularVelo = 0;     // rad/s
-    float throttle = 0;              // 0..1, written by the controller
-    float idlethrottle = 0;
     float idlethrottleMinRPMDown = 0;
     float idleNetTorque = 0;
     float torque = 0;
@@ -119,7 +127,6 @@ public:
     float netTorqueImpulse = 0;
     float frictionTorque = 0;
     float currentPower = 0;
-    bool startEngine = false;        // starter held
     float startTorque = 0;
     float startThrottle = 0;
     float nextStartImpulse = 0;
@@ -127,8 +134,6 @@ public:
     bool canStall = false;
     bool revLimiter = true;
     float revLimiterTime = 0.1f;     // s
-    bool revLimiterTriggered = false;
-    bool revLimiterReleased = false;
     float timer = 0;
     bool switchOffEngine = false;
     bool fuel = true;                // the engine receives fuel this step
@@ -147,7 +152,6 @@ public:
     float idealSlipRatio = 0;
 
     // ---- Speed, distance, fuel.
-    float velo = 0;                  // m/s, |forward speed|, 0 while towed
     engine::Vec2 lastPosition{0, 0}; // (x, z)
     float distanceTravelled = 0;     // km
     int skipDistanceTravel = 0;
@@ -160,7 +164,6 @@ public:
     engine::Ref<FuelTank> fuelTank;
 
     // ---- Other.
-    bool onLineCar = false;          // a remote online copy: no simulation
     float forceAddOnNotOnGround = 0; // N; 5000 after creation
     engine::Ref<CarController> carController;
     engine::Ref<Axles> axles;
