@@ -49,7 +49,9 @@ public:
     float frontRearWeightRepartition = 0.5f;        // front share of the wheel load
     float airDensity = 1.2041f;                     // kg/m³
     float xlocalPosition = 0, ylocalPosition = 0, zlocalPosition = 0;  // the centre of mass, car space
-    engine::Ref<engine::Transform> centerOfMass;    // the marker; the child "COG" at creation
+    // The centre-of-mass marker (the child "COG" at creation), which the aids move
+    // and this step follows.
+    engine::Ref<engine::Transform> centerOfMass;
 
     Controller controller = Controller::mobile;
     engine::Ref<CarController> carController;       // the active controller
