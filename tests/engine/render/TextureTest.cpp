@@ -64,7 +64,8 @@ TEST(Texture2D, ManifestPicturesComeFromPngFilesBesideItWithTheirBorder) {
         {"name": "Knob", "file": "ui/knob.png", "border": [1, 0, 1, 0], "pixelsPerUnit": 2},
         {"name": "Plain", "file": "ui/knob.png"},
         {"name": "Gone", "file": "ui/missing.png"},
-        {"name": "Odd", "file": "ui/knob.png", "border": [1, 2], "pixelsPerUnit": -1}]})";
+        {"name": "Odd", "file": "ui/knob.png", "border": [1, 2], "pixelsPerUnit": -1},
+        {"name": "Flat", "file": "ui/knob.png", "border": [1, 0, 1, 0], "pixelsPerUnit": 0}]})";
     LogCapture log;
     auto& assets = RenderAssets::Current();
     ASSERT_TRUE(assets.LoadManifest(dir / "pictures.json"));
@@ -92,4 +93,7 @@ TEST(Texture2D, ManifestPicturesComeFromPngFilesBesideItWithTheirBorder) {
     EXPECT_EQ(odd->spritePixelsPerUnit, 1.f);
     EXPECT_TRUE(log.Contains("bad border"));
     EXPECT_TRUE(log.Contains("bad pixelsPerUnit"));
+    auto flat = Texture2D::LoadByName("Flat");
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->spritePixelsPerUnit, 1.f) << "no texels to a unit would make its border endless";
 }

@@ -138,6 +138,16 @@ TEST_F(MobileTest, TheWheelsPictureTurnsWithTheWheel) {
     eng->Step(1);
     ASSERT_NE(q = wheelQuad(), nullptr);
     EXPECT_NEAR((q->corners[2] - q->corners[1]).y, 407, 0.01f);
+    // A pivot 20 px below the centre: a quarter turn right swings the centre 20 px right
+    // of the pivot, level with it (88.5 from the bottom).
+    mobile->steeringWheelPivotPos = {0, 20};
+    mobile->steeringWheelsteerAngle = -90;
+    eng->Step(1);
+    ASSERT_NE(q = wheelQuad(), nullptr);
+    const engine::Vec2 swung = (q->corners[0] + q->corners[2]) * 0.5f;
+    EXPECT_NEAR(swung.x, 391.5f, 0.01f);
+    EXPECT_NEAR(swung.y, 88.5f, 0.01f);
+    mobile->steeringWheelPivotPos = {0, 0};
     // Other steering modes, and a car driving itself, show no wheel.
     V::steering = 1;
     eng->Step(1);

@@ -186,6 +186,8 @@ TEST(LevelRules, GridRowsLocksAndProgress) {
     auto button = [&](size_t i) { return mc.bestLabels.at(i).get(); };
     EXPECT_EQ(button(0)->bestTimeLabel->text(), "12.5s");
     EXPECT_EQ(button(1)->bestTimeLabel->text(), "-");
+    EXPECT_GT(button(0)->TitleLabel->transform().position().y, button(0)->bestTimeLabel->transform().position().y)
+        << "the title above the best time";
     const size_t at56 = size_t(std::find(V::IDOrderLevels.begin(), V::IDOrderLevels.end(), 56) - V::IDOrderLevels.begin());
     const size_t at55 = at56 + 1;
     EXPECT_EQ(button(at55)->bestTimeLabel->text(), "Done!");
