@@ -254,4 +254,13 @@ TEST_F(TextFixture, CulledPastItsLayersDistanceAndOnlyWhenWhollyOutOfView) {
     EXPECT_EQ(edge.x0, 0);
     EXPECT_NEAR(edge.x1 + 1, 80 - 2.4f * kPixelsPerUnit + float(width), 2);
     EXPECT_LT(80 - 2.4f * kPixelsPerUnit + float(width) / 2, 0) << "its middle is out of view";
+    // Right-anchored from 3.4 units right, past the right edge: its long first line of
+    // four blocks (2.3 units) reaches into view, its short second line does not.
+    text->text = std::string(kBlock) + kBlock + kBlock + kBlock + "\n" + kBlock;
+    text->anchor = TextAnchor::MiddleRight;
+    text->transform().SetPosition({3.4f, 0, 2});
+    const Ink longLine = Draw();
+    ASSERT_GT(longLine.count, 0) << "the long line's part in view is drawn";
+    EXPECT_EQ(longLine.x1, 159);
+    EXPECT_GT(longLine.y0, 55) << "only the first line, above the middle";
 }
