@@ -243,6 +243,47 @@ def hud_button(name, method, text):
     return button(name, method, text, component="MenuLevelParent")
 
 
+QUICK = "UI Root/HUD/Selector"  # the object carrying the quick-settings panel
+LAMPS = "UI Root/Menus/Driving/Indicators"
+# The lamp and horn buttons in two columns above the brake and the handbrake, shown
+# with the driving menu (so never over another menu's buttons), by object name:
+# position, picture, the panel's handler; the headlight button's picture is a sprite
+# name (the panel switches it), the siren shows for police cars.
+LAMP_BUTTONS = [
+    ("Left Indicator", (360, 90), "ArrowLeft", "LeftIndicatorOn"),
+    ("Right Indicator", (460, 90), "ArrowRight", "RightIndicatorOn"),
+    ("Hazard", (360, 0), "Hazard", "TurnOnEmergency"),
+    ("Lights", (460, 0), "HeadLampOff", "TurnOnLights"),
+    ("Siren", (460, -90), "Siren", "TurnOnSiren"),
+]
+
+
+def lamp_buttons():
+    def call(method):
+        return {"target": QUICK, "component": "QuickCarSettings", "method": method}
+    kids = []
+    for name, (x, y), image, method in LAMP_BUTTONS:
+        sprite = picture(image, 80, 80, BUTTON_DEPTH)
+        if name == "Lights":
+            sprite["fields"]["spriteName"] = sprite["fields"].pop("image")
+        kids.append(obj(name, position=[x, y, 0], active=False if name == "Siren" else None, components=[
+            sprite, {"type": "ui::Button", "fields": {"onClick": [call(method)]}}]))
+    # The horn sounds, with the far lights flashed, while the button is held.
+    kids.append(obj("Horn", position=[360, -90, 0], components=[
+        picture("Horn", 80, 80, BUTTON_DEPTH),
+        {"type": "ui::EventTrigger", "fields": {"onPress": [call("FlashHeadLights")],
+                                                "onRelease": [call("onFlashReleased")]}}]))
+    return obj("Indicators", children=kids)
+
+
+LAMP_FIELDS = {
+    "IndicatorsParent": LAMPS, "LeftIndicatorArrowTC": f"{LAMPS}/Left Indicator",
+    "RightIndicatorArrowTC": f"{LAMPS}/Right Indicator", "EmergencyTC": f"{LAMPS}/Hazard",
+    "HeadLampIconUI": f"{LAMPS}/Lights", "sirenButton": f"{LAMPS}/Siren",
+    "nearHeadLampTexture": "HeadLampNear", "farHeadLampTexture": "HeadLampFar", "noHeadLightTexture": "HeadLampOff",
+}
+
+
 def ui_root():
     menus = [
         obj("First", active=False, children=[hud_button("Start", "StartLevel", "Start"),
@@ -250,7 +291,8 @@ def ui_root():
                                              hud_button("Main Menu", "OpenMainMenu", "Menu")]),
         obj("Driving", active=False, children=[hud_button("Pause", "OpenPauseMenu", "II"),
                                                hud_button("Camera", "ChangeCam", "Cam"),
-                                               hud_button("Hide Interface", "HideUI", "Hide")]),
+                                               hud_button("Hide Interface", "HideUI", "Hide"),
+                                               lamp_buttons()]),
         obj("Pause", active=False, children=[hud_button("Resume", "Resume", "Resume"),
                                              hud_button("Replay", "StartLevelReplay", "Replay"),
                                              hud_button("Settings", "OpenSettingMenu", "Settings"),
@@ -338,7 +380,7 @@ def ui_root():
             children=[obj("Knob", components=[picture("SliderKnob", 56, 56, 4)])])]),
     ]
     fields = {
-        "panel": "UI Root", "LeftRight": "UI Root/HUD/Left Right",
+        "panel": "UI Root", "LeftRight": "UI Root/HUD/Left Right", **LAMP_FIELDS,
         **{field: f"{DASH}/{path}" for field, path in DASHBOARD_FIELDS.items()},
         "tachoKoff": -240, "tachoOffset": 120, "fuelTankKoff": -90, "fuelTankOffset": 45,
         "SetWheelButton": "UI Root/Menus/Settings/Wheel", "SetTiltButton": "UI Root/Menus/Settings/Tilt",

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/cars/CarDatas.h"
+#include "engine/ui/EventDelegate.h"
 #include "engine/ui/Sprite.h"
 #include "game/core/MainController.h"
 #include "game/core/MenuLevelParent.h"
@@ -13,6 +14,14 @@
 #include "game/online/CarLightsPayload.h"
 #include "game/online/MultiPlayer.h"
 #include "game/online/MultiPlayerPosControl.h"
+
+UI_REGISTER_METHOD(QuickCarSettings, LeftIndicatorOn);
+UI_REGISTER_METHOD(QuickCarSettings, RightIndicatorOn);
+UI_REGISTER_METHOD(QuickCarSettings, TurnOnEmergency);
+UI_REGISTER_METHOD(QuickCarSettings, TurnOnLights);
+UI_REGISTER_METHOD(QuickCarSettings, FlashHeadLights);
+UI_REGISTER_METHOD(QuickCarSettings, onFlashReleased);
+UI_REGISTER_METHOD(QuickCarSettings, TurnOnSiren);
 
 void QuickCarSettings::ResetAllTC() {
     MenuLevelParent* hud = V::menuLelveParent.get();

@@ -354,6 +354,40 @@ def close_icon():
     return with_icon(union(segment(44, 44, 84, 84, 5), segment(84, 44, 44, 84, 5)))
 
 
+def head_lamp(beams):
+    """The headlight button: the lamp, and its beams dipped ("near"), straight ("far") or none (off)."""
+    c = round_button()
+    lamp = lambda x, y: max(circle(70, 64, 26)(x, y), 66 - x)  # flat face to the left, round back
+    if beams is None:
+        c.paint(stroke(lamp, 5.0), EDGE, 0.7)
+        return c
+    c.paint(lamp, EDGE)
+    drop = 10 if beams == "near" else 0
+    rays = union(*(segment(56, y, 30, y + drop, 3.5) for y in (46, 58, 70, 82)))
+    c.paint(rays, GO if beams == "near" else ACCENT)
+    return c
+
+
+def hazard():
+    c = round_button()
+    c.paint(stroke(polygon([(64, 28), (100, 92), (28, 92)]), 7.0), STOP)
+    c.paint(stroke(polygon([(64, 54), (80, 82), (48, 82)]), 5.0), STOP)
+    return c
+
+
+def horn():
+    bell = polygon([(58, 56), (94, 36), (94, 92), (58, 72)])
+    pipe = union(segment(36, 64, 60, 64, 5), circle(34, 64, 8))
+    return with_icon(union(bell, pipe))
+
+
+def siren():
+    dome = lambda x, y: max(circle(64, 78, 24)(x, y), y - 78)
+    base = box(64, 84, 32, 7, 2.5)
+    rays = union(segment(64, 42, 64, 28, 3.5), segment(40, 52, 30, 44, 3.5), segment(88, 52, 98, 44, 3.5))
+    return with_icon(union(dome, base, rays))
+
+
 def map_frame():
     c = Canvas(96, 96)
     shape = box(48, 48, 46, 46, 18)
@@ -404,6 +438,12 @@ PICTURES = {
     "Close": (close_icon, None),
     "MapFrame": (map_frame, 32),
     "ColorPicker": (color_picker, None),
+    "HeadLampOff": (lambda: head_lamp(None), None),
+    "HeadLampNear": (lambda: head_lamp("near"), None),
+    "HeadLampFar": (lambda: head_lamp("far"), None),
+    "Hazard": (hazard, None),
+    "Horn": (horn, None),
+    "Siren": (siren, None),
 }
 
 
