@@ -30,7 +30,7 @@ public:
     bool isDestroying() const { return destroying_; }
     // How many objects have been freed in this process so far: while it has not
     // changed, every object seen alive before is still alive.
-    static uint64_t freedCount() { return freed_.load(std::memory_order_relaxed); }
+    static uint64_t freedCount();
     // Counts every change that may stop a component's per-frame hooks: an enabled flag,
     // an object's active state or template mark, a destroy, a freed object, a hook its
     // type turned out not to have. While it stands still, a component the frame loop
@@ -47,7 +47,6 @@ private:
     uint64_t id_;
     bool destroying_ = false;
     std::shared_ptr<ObjectHandle> handle_;
-    static inline std::atomic<uint64_t> freed_{0};
     static inline std::atomic<uint64_t> hookState_{1};
 };
 

@@ -15,29 +15,17 @@
 
 namespace engine {
 
-// A reference field seen through the visitor: the handle it holds, how to point it
-// elsewhere, and how a scene object resolves to the referenced type.
+// A reference field seen through the visitor: the handle it holds and how a
+// scene object resolves to the referenced type.
 struct RefSlot {
-    void* field;  // the Ref<T>
-    const std::shared_ptr<ObjectHandle>& (*read)(const void* field);
-    void (*write)(void* field, std::shared_ptr<ObjectHandle> handle);
+    std::shared_ptr<ObjectHandle>* handle;
     Object* (*resolve)(SceneObject*);
-
-    const std::shared_ptr<ObjectHandle>& handle() const { return read(field); }
-    void Set(std::shared_ptr<ObjectHandle> h) const { write(field, std::move(h)); }
 };
 
 template <class T> Object* ResolveRefTarget(SceneObject* o) {
     if (!o) return nullptr;
     if constexpr (std::is_same_v<T, SceneObject> || std::is_same_v<T, Object>) return o;
     else return o->GetComponent<T>();
-}
-
-template <class T> RefSlot SlotOf(Ref<T>& ref) {
-    return {&ref,
-            [](const void* f) -> const std::shared_ptr<ObjectHandle>& { return static_cast<const Ref<T>*>(f)->rawHandle(); },
-            [](void* f, std::shared_ptr<ObjectHandle> h) { static_cast<Ref<T>*>(f)->SetHandle(std::move(h)); },
-            &ResolveRefTarget<T>};
 }
 
 class FieldVisitor;
@@ -134,7 +122,7 @@ private:
             Visit(name, i);
             v = T(i);
         } else if constexpr (detail::IsRef<T>::value) {
-            Visit(name, SlotOf(v));
+            Visit(name, RefSlot{&v.rawHandle(), &ResolveRefTarget<typename detail::IsRef<T>::element>});
         } else if constexpr (detail::IsSharedAsset<T>::value) {
             std::string assetName = detail::AssetFieldKey(v);
             const std::string before = assetName;

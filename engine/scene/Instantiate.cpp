@@ -79,7 +79,7 @@ SceneObject* Copy(const SceneObject& original, Scene& scene, Transform* parent, 
                 explicit Recorder(std::unordered_map<uint64_t, std::shared_ptr<ObjectHandle>>& s)
                     : JsonFieldWriter(RefMode::InstanceId), seen(s) {}
                 void Visit(std::string_view name, RefSlot v) override {
-                    if (const auto& h = v.handle(); h && h->object) seen[h->object->instanceId()] = h;
+                    if (*v.handle && (*v.handle)->object) seen[(*v.handle)->object->instanceId()] = *v.handle;
                     JsonFieldWriter::Visit(name, v);
                 }
                 using JsonFieldWriter::Visit;
@@ -95,9 +95,9 @@ SceneObject* Copy(const SceneObject& original, Scene& scene, Transform* parent, 
                                            // resolver picks the matching component of its object.
                                            Object* mapped = it->second;
                                            if (auto* so = dynamic_cast<SceneObject*>(mapped)) mapped = slot.resolve(so);
-                                           slot.Set(mapped ? mapped->handle() : nullptr);
+                                           *slot.handle = mapped ? mapped->handle() : nullptr;
                                        } else if (auto o = originals.find(id); o != originals.end()) {
-                                           slot.Set(o->second);
+                                           *slot.handle = o->second;
                                        }
                                    });
             dst->Fields(reader);

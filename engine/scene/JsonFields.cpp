@@ -7,9 +7,8 @@ namespace engine {
 using nlohmann::json;
 
 SceneObject* RefTargetObject(const RefSlot& slot) {
-    const auto& h = slot.handle();
-    if (!h || !h->object) return nullptr;
-    Object* o = h->object;
+    if (!*slot.handle || !(*slot.handle)->object) return nullptr;
+    Object* o = (*slot.handle)->object;
     if (auto* so = dynamic_cast<SceneObject*>(o)) return so;
     if (auto* c = dynamic_cast<Component*>(o)) return &c->gameObject();
     return nullptr;
@@ -138,7 +137,7 @@ void JsonFieldReader::Visit(std::string_view name, RefSlot slot) {
     auto* j = Get(name);
     if (!j) return;
     if (j->is_null()) {
-        slot.Set(nullptr);
+        slot.handle->reset();
         return;
     }
     std::string field = path_;
@@ -202,7 +201,7 @@ void JsonFieldWriter::Visit(std::string_view name, Quat& v) { Put(name, json::ar
 void JsonFieldWriter::Visit(std::string_view name, Color& v) { Put(name, json::array({v.r, v.g, v.b, v.a})); }
 
 void JsonFieldWriter::Visit(std::string_view name, RefSlot slot) {
-    Object* target = slot.handle() ? slot.handle()->object : nullptr;
+    Object* target = (*slot.handle) ? (*slot.handle)->object : nullptr;
     if (!target) {
         Put(name, nullptr);
         return;

@@ -190,7 +190,7 @@ SceneObject* ObjectBuilder::FindPath(const std::string& path) const {
 void ObjectBuilder::ResolveReferences() {
     for (auto& r : refs_) {
         if (r.path.empty()) {
-            r.slot.Set(nullptr);
+            r.slot.handle->reset();
             continue;
         }
         SceneObject* obj = FindPath(r.path);
@@ -205,7 +205,7 @@ void ObjectBuilder::ResolveReferences() {
             ++errors_;
             continue;
         }
-        r.slot.Set(target->handle());
+        *r.slot.handle = target->handle();
     }
     refs_.clear();
 }

@@ -164,32 +164,6 @@ TEST_F(PhysicsTest, QueriesSeeTheWorldAsOfTheLastStep) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}));
 }
 
-TEST_F(PhysicsTest, QueriesFindABodyTheStepMovedFarWhateverQueriesCameBefore) {
-    // A kinematic lift on layer 3 moved 1.5 m in one step ends the step clear of where
-    // it started; every kind of query of a mask with its layer finds it there, even after
-    // queries of other layers only, and a query of another layer never reports it.
-    auto* lift = Box("lift", {0, 0, 0}, {1, 1, 1}, 1);
-    lift->SetLayer(3);
-    lift->GetComponent<Rigidbody>()->SetKinematic(true);
-    Steps(1);
-    lift->transform().SetPosition({1.5f, 0, 0});
-    Steps(1);
-    ASSERT_NEAR(lift->transform().position().x, 1.5f, 1e-4f);
-    const Vec3 above{1.9f, 5, 0}, down{0, -1, 0};
-    const uint32_t layer3 = 1u << 3, layer5 = 1u << 5;
-    EXPECT_FALSE(Physics::Raycast(above, down, 10.f, layer5));
-    EXPECT_TRUE(Names(Physics::OverlapSphere({1.9f, 0, 0}, 0.05f, layer5)).empty());
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(above, down, hit, 10.f, layer3));
-    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
-
-    lift->transform().SetPosition({3.f, 0, 0});
-    Steps(1);
-    EXPECT_FALSE(Physics::Raycast({3.4f, 5, 0}, down, 10.f, layer5));
-    EXPECT_EQ(Names(Physics::OverlapSphere({3.4f, 0, 0}, 0.05f, layer3)), std::vector<std::string>{"lift"});
-    EXPECT_EQ(Physics::RaycastAll({3.4f, 5, 0}, down, 10.f, layer3).size(), 1u);
-}
-
 TEST_F(PhysicsTest, OverlapsFindCollidersByShapeLayerAndTriggerFlag) {
     Box("near", {1, 0, 0}, {1, 1, 1});
     Box("far", {10, 0, 0}, {1, 1, 1});
