@@ -84,17 +84,19 @@ TEST_F(DrawUi, ALabelsTextIsDrawnInsideItsWidgetInItsColours) {
 
 namespace {
 
-// A 16 x 16 picture with a 4-texel border: red corners, green edges, a blue middle.
-std::shared_ptr<Texture2D> FramePicture(float pixelsPerUnit) {
-    auto t = std::make_shared<Texture2D>(16, 16, "Frame");
+// A 16 x 16 picture with a border (texels on the left, bottom, right and top; 4 all round
+// unless given): red corners, green edges, a blue middle.
+std::shared_ptr<Texture2D> FramePicture(float pixelsPerUnit, const std::string& name = "Frame",
+                                        Vec4 border = {4, 4, 4, 4}) {
+    auto t = std::make_shared<Texture2D>(16, 16, name);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
-            const bool edgeX = x < 4 || x >= 12, edgeY = y < 4 || y >= 12;
+            const bool edgeX = x < border.x || x >= 16 - border.z, edgeY = y < border.y || y >= 16 - border.w;
             t->SetPixel32(x, y, edgeX && edgeY ? Color32{255, 0, 0, 255}
                                 : edgeX || edgeY ? Color32{0, 255, 0, 255}
                                                  : Color32{0, 0, 255, 255});
         }
-    t->spriteBorder = {4, 4, 4, 4};
+    t->spriteBorder = border;
     t->spritePixelsPerUnit = pixelsPerUnit;
     t->Apply();
     RenderAssets::Current().textures().Add(t);
@@ -168,18 +170,7 @@ TEST_F(DrawUi, ASpriteNameShowsThePictureOfThatNameAndFollowsChanges) {
 TEST_F(DrawUi, UnevenBordersKeepTheirSidesFlippedAndShrinkUpAndDown) {
     // 16 x 16 texels: borders of 2 on the left and bottom, 6 on the right and top, at
     // 0.1 texels a unit: 30 and 90 pixels on this screen.
-    auto t = std::make_shared<Texture2D>(16, 16, "Uneven");
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            const bool edgeX = x < 2 || x >= 10, edgeY = y < 2 || y >= 10;
-            t->SetPixel32(x, y, edgeX && edgeY ? Color32{255, 0, 0, 255}
-                                : edgeX || edgeY ? Color32{0, 255, 0, 255}
-                                                 : Color32{0, 0, 255, 255});
-        }
-    t->spriteBorder = {2, 2, 6, 6};
-    t->spritePixelsPerUnit = 0.1f;
-    t->Apply();
-    RenderAssets::Current().textures().Add(t);
+    FramePicture(0.1f, "Uneven", {2, 2, 6, 6});
     auto* frame = Make<ui::Sprite>("Frame", {0, 100}, {600, 200});  // pixels 510..1410 x 540..840
     frame->image.SetName("Uneven");
     struct Case {
