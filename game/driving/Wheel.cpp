@@ -83,6 +83,10 @@ Drivetrain* Wheel::CurrentDrivetrain() const {
 
 float Wheel::InvFixedTimeStepScalar() const { return 1.f / FixedTimeStepScalar(); }
 
+Wheel::Step Wheel::StepValues() const {
+    return {engine::Time::deltaTime(), InvFixedTimeStepScalar(), CurrentDrivetrain(), cardynamics.get()};
+}
+
 float Wheel::Gravity() const { return world_ ? world_->gravity().y : engine::Physics::gravity().y; }
 
 engine::Vec3 Wheel::UpAxis(const engine::Quat& rotation) const {
@@ -182,10 +186,12 @@ float Wheel::CalcWheelImpulse(float tfti, float rti, float tri, float w) {
     return -(engine::mathf::Clamp(tri * w, -tfti, tfti) + rti);
 }
 
-engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n) {
-    const float dt = engine::Time::deltaTime();
+engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n) { return RoadForce(N, n, StepValues()); }
+
+engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n, const Step& s) {
+    const float dt = s.dt;
     // A remote online copy is moved by the network, not by its tyres.
-    if (Drivetrain* dr = CurrentDrivetrain(); dr && dr->onLineCar) {
+    if (Drivetrain* dr = s.drivetrain; dr && dr->onLineCar) {
         Fx = Fy = Mz = 0;
         longForce = latForce = totalForce = engine::vec::Zero;
         roadTorqueImpulse = wheelImpulse = 0;
@@ -226,14 +232,14 @@ engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n) {
     wheelRoadVelo = glm::dot(wheelVelo, forwardNormal);
     wheelRoadVeloLat = glm::dot(wheelVelo, rightNormal);
     // Tyre forces along and across the wheel.
-    CalcForces(N);
+    CalcForces(N, s);
     longForce = forwardNormal * Fx;
     latForce = rightNormal * Fy;
     totalForce = longForce + latForce;
     // What the wheel hands to the drivetrain.
     roadTorqueImpulse = Fx * radiusLoaded * dt;
     wheelImpulse = 0;
-    if (Drivetrain* dr = CurrentDrivetrain(); dr && dr->clutch && dr->clutch->GetClutchPosition() != 0 && dr->ratio != 0)
+    if (Drivetrain* dr = s.drivetrain; dr && dr->clutch && dr->clutch->GetClutchPosition() != 0 && dr->ratio != 0)
         wheelImpulse = CalcWheelImpulse(totalFrictionTorqueImpulse, roadTorqueImpulse, totalRotationalInertia,
                                         angularVelocity);
     return totalForce;
@@ -276,9 +282,10 @@ void Wheel::InAir(float dt) {
 }
 
 void Wheel::FixedUpdate() {
-    const float dt = engine::Time::deltaTime();
     // A wheel without a drivetrain borrows the player's.
-    if (!CurrentDrivetrain() || !body) return;
+    const Step s = StepValues();
+    const float dt = s.dt;
+    if (!s.drivetrain || !body) return;
     const bool towed = carDatas && carDatas->Towing;
     engine::Rigidbody& rb = *body;
     engine::Transform& t = transform();
@@ -295,7 +302,7 @@ void Wheel::FixedUpdate() {
     // Motion and friction of this step.
     wheelVelo = rb.GetPointVelocity(pos);
     rollingResistanceTorque = normalForce * rollingFrictionCoefficient * radiusLoaded;
-    if (cardynamics) dampAbsRoadVelo = cardynamics->dampAbsRoadVelo;
+    if (s.dynamics) dampAbsRoadVelo = s.dynamics->dampAbsRoadVelo;
     totalRotationalInertia = rotationalInertia + drivetrainInertia;
     totalFrictionTorque = wheelFrictionTorque + rollingResistanceTorque + 2.f * brakeFrictionTorque * brake +
                           2.f * handbrakeFrictionTorque * handbrake;
@@ -347,7 +354,7 @@ void Wheel::FixedUpdate() {
     compression = engine::mathf::Clamp(compression, 0.f, suspensionTravel);
     if (pressureModel()) TireForce();
     // Spring, damper and bump stop.
-    SuspensionForce(compression);
+    SuspensionForce(compression, s);
     bumpStopForce = 0;
     if (overTravel >= 0 || nextCompression >= suspensionTravel) {
         bumpStopForce = std::max(BumpStopForce(overTravel) - suspensionForce, 0.f);
@@ -355,11 +362,11 @@ void Wheel::FixedUpdate() {
     }
     normalForce = suspensionForce + bumpStopForce;
     // Tyre forces.
-    roadForce = RoadForce(normalForce, groundNormal);
+    roadForce = RoadForce(normalForce, groundNormal, s);
     // Spin, with strong damping of each step's change at 50 Hz.
     oldAngularVelocity = angularVelocity;
     SpinWithFriction();
-    angularVelocity += (angularVelocity - oldAngularVelocity) * -0.85f * engine::mathf::Clamp01(InvFixedTimeStepScalar());
+    angularVelocity += (angularVelocity - oldAngularVelocity) * -0.85f * engine::mathf::Clamp01(s.invScalar);
     if (towed) angularVelocity = 0;
     // Tyre deflection under side force tips the car.
     if (pressureModel() && lateralTireStiffness != 0) {

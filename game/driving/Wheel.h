@@ -353,6 +353,19 @@ private:
     // How much more than its own share of the car a braked wheel holds on a slope.
     float BrakeShare();
     bool BrakesAct() const { return brakeFrictionTorque * brake + handbrakeFrictionTorque * handbrake > 0; }
+    // What a physics step of the wheel reads from the engine and the car, looked up
+    // once at its start: each is a call or a reference's handle read, and the parts
+    // of the step would otherwise repeat them several times per wheel.
+    struct Step {
+        float dt;                // this step's length
+        float invScalar;         // 1 / fixedTimeStepScalar
+        Drivetrain* drivetrain;  // CurrentDrivetrain()
+        CarDynamics* dynamics;   // the car's body dynamics, if any
+    };
+    Step StepValues() const;
+    engine::Vec3 CalcForces(float Fz, const Step& s);
+    engine::Vec3 RoadForce(float normalForce, const engine::Vec3& groundNormal, const Step& s);
+    float SuspensionForce(float compression, const Step& s);
     float FixedTimeStepScalar() const;
     // The car's drivetrain, or the player's for a wheel of a car without one.
     Drivetrain* CurrentDrivetrain() const;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr float kRad2Deg = 57.2958f;
 constexpr float kSlipScale = 15;          // m/s of slip beyond the threshold for a full mark or smoke
 constexpr float kSmokeStart = 1;          // s of slip before smoke shows
 constexpr float kThickSmoke = 6;          // s of slip before the extra puffs beside the wheel
@@ -191,8 +190,11 @@ void Wheel::UpdateVisualWheel() {
     // The camber lean is the one the tyre physics gives the wheel's up axis.
     const engine::Quat lean = camber != 0 ? engine::AngleAxis(-camber, engine::vec::Forward) : engine::QuatIdentity();
     // The spin about x, then the steering about y: the Euler rotation (spin, steer,
-    // 0) without its roll factor, which is 1.
-    const engine::Quat spin = glm::angleAxis(glm::radians(std::fmod(rotation * kRad2Deg, 360.f)), engine::vec::Right);
+    // 0) without its roll factor, which is 1. The spin turns by the angle in radians
+    // as it is: the same turn as the angle in degrees wrapped to 0..360 (the
+    // quaternion at most changes sign), without a float remainder and two conversions
+    // each frame, and without the wrap's loss of precision once the angle is large.
+    const engine::Quat spin = glm::angleAxis(rotation, engine::vec::Right);
     const engine::Quat steered = steer != 0 ? glm::angleAxis(glm::radians(steer), engine::vec::Up) * spin : spin;
     visual->SetLocalRotation(lean * steered);
     if (engine::Transform* calliper = caliperModelTransform.get()) {

@@ -11,12 +11,14 @@
 #include "game/driving/CarDynamics.h"
 #include "game/driving/Wheel.h"
 
-float Wheel::SuspensionForce(float c) {
-    const float dt = engine::Time::deltaTime();
+float Wheel::SuspensionForce(float c) { return SuspensionForce(c, StepValues()); }
+
+float Wheel::SuspensionForce(float c, const Step& s) {
+    const float dt = s.dt;
     springForce = suspensionRate * c;
     normalVelocity = normalVelocity - 0.05f * deltaVelocity - deflectionVelocity;
     const float v = normalVelocity;
-    const float t = cardynamics ? cardynamics->transitionDamperVelo : 0.3f;
+    const float t = s.dynamics ? s.dynamics->transitionDamperVelo : 0.3f;
     float damper;
     if (v > 0) damper = v >= t ? t * bumpRate + (v - t) * bumpRate * fastBumpFactor : v * bumpRate;
     else damper = v <= -t ? (v + t) * reboundRate * fastReboundFactor - t * reboundRate : v * reboundRate;
@@ -24,7 +26,7 @@ float Wheel::SuspensionForce(float c) {
     if (pressureModel()) {
         // Spring and tyre in series: the wheel between them moves by the difference
         // of their forces.
-        deflectionVelocity += ((suspensionForce - tireForce) / std::max(mass, 150.f * InvFixedTimeStepScalar())) * dt;
+        deflectionVelocity += ((suspensionForce - tireForce) / std::max(mass, 150.f * s.invScalar)) * dt;
         springLength += (deflectionVelocity - normalVelocity) * dt;
         if (springLength <= 0) {
             springLength = 0;

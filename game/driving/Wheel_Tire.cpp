@@ -117,9 +117,11 @@ void Wheel::LookupIdealSlipRatioIdealSlipAngle(float load) {
     }
 }
 
-engine::Vec3 Wheel::CalcForces(float FzNewton) {
-    const float dt = engine::Time::deltaTime();
-    const float inv = InvFixedTimeStepScalar();
+engine::Vec3 Wheel::CalcForces(float FzNewton) { return CalcForces(FzNewton, StepValues()); }
+
+engine::Vec3 Wheel::CalcForces(float FzNewton, const Step& s) {
+    const float dt = s.dt;
+    const float inv = s.invScalar;
     // Load in kN, held at 20 kN; above it the grip grows instead, up to twice.
     float Fz = FzNewton * 0.001f;
     float loadFactor = 1;
@@ -145,7 +147,7 @@ engine::Vec3 Wheel::CalcForces(float FzNewton) {
     const bool rear = wheelPos == WheelPos::REAR_LEFT || wheelPos == WheelPos::REAR_RIGHT;
     const float halfIdeal = idealSlipAngle * 0.5f;
     if (rear && halfIdeal > 0 && std::fabs(slipAngle) < halfIdeal) {
-        const float f = cardynamics ? cardynamics->factor : 1.f;
+        const float f = s.dynamics ? s.dynamics->factor : 1.f;
         const float abs = std::fabs(slipAngle);
         k = ((abs - abs * f) + halfIdeal * f) / halfIdeal;
     }
