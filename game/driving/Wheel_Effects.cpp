@@ -194,9 +194,13 @@ void Wheel::UpdateVisualWheel() {
     // as it is: the same turn as the angle in degrees wrapped to 0..360 (the
     // quaternion at most changes sign), without a float remainder and two conversions
     // each frame, and without the wrap's loss of precision once the angle is large.
-    const engine::Quat spin = glm::angleAxis(rotation, engine::vec::Right);
-    const engine::Quat steered = steer != 0 ? glm::angleAxis(glm::radians(steer), engine::vec::Up) * spin : spin;
-    visual->SetLocalRotation(lean * steered);
+    // The product of the two single-axis turns is written out: of a general
+    // quaternion product's sixteen terms only four are not zero.
+    const float halfSpin = 0.5f * rotation, halfSteer = 0.5f * glm::radians(steer);
+    const float cs = std::cos(halfSpin), ss = std::sin(halfSpin);
+    const float cy = steer != 0 ? std::cos(halfSteer) : 1.f, sy = steer != 0 ? std::sin(halfSteer) : 0.f;
+    const engine::Quat steered(cy * cs, cy * ss, sy * cs, -sy * ss);
+    visual->SetLocalRotation(camber != 0 ? lean * steered : steered);
     if (engine::Transform* calliper = caliperModelTransform.get()) {
         // The calliper keeps its place beside the wheel and turns with the steering only.
         if (calliperOf_ != calliper) {
