@@ -51,9 +51,14 @@ struct JointNode;
 struct PreparedRay;  // a checked ray of a query (WorldRays.cpp)
 struct ClosestRay;   // its nearest hit so far
 
-// A triangle met by a ray search, in its mesh's frame, with its bounds.
+// A triangle met by a ray search, in its mesh's frame, with its bounds and what
+// Bullet's ray-triangle test derives from the corners alone: worked out once when
+// the triangle is found, not again for every ray and step that tests it.
 struct RayTriangle {
     btVector3 v[3];
+    btVector3 normal;         // (v1 - v0) x (v2 - v0), not normalised
+    btScalar plane = 0;       // v0 . normal
+    btScalar edgeTolerance = 0;  // -0.0001 |normal|²: how far outside an edge still hits
     btVector3 lo, hi;
     int part = 0, index = 0;
 };

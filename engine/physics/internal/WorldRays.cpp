@@ -188,12 +188,45 @@ template <class Out> struct TriangleCollector : btTriangleCallback {
         t.v[0] = v[0];
         t.v[1] = v[1];
         t.v[2] = v[2];
+        // As Bullet's ray-triangle test works them out, term for term.
+        t.normal = (v[1] - v[0]).cross(v[2] - v[0]);
+        t.plane = v[0].dot(t.normal);
+        t.edgeTolerance = t.normal.length2();
+        t.edgeTolerance *= btScalar(-0.0001);
         t.lo = Lo(Lo(v[0], v[1]), v[2]);
         t.hi = Hi(Hi(v[0], v[1]), v[2]);
         t.part = part;
         t.index = index;
     }
 };
+
+// Bullet's ray-triangle test (btTriangleRaycastCallback::processTriangle, as our
+// callbacks use it: no flags) on a triangle whose plane and tolerance are already
+// worked out, reporting to the ray's callback exactly as that test does: the same
+// operations in the same order give the same fraction and normal to the bit, and
+// a hit only where Bullet's test has one. Inline, it costs a fraction of the
+// virtual call that recomputes the triangle's normal for every ray.
+void CastOnTriangle(MeshRay& ray, const RayTriangle& t) {
+    btScalar distA = t.normal.dot(ray.m_from);
+    distA -= t.plane;
+    btScalar distB = t.normal.dot(ray.m_to);
+    distB -= t.plane;
+    if (distA * distB >= btScalar(0)) return;  // both ends on one side of the plane
+    const btScalar distance = distA / (distA - distB);
+    if (!(distance < ray.m_hitFraction)) return;
+    btVector3 point;
+    point.setInterpolate3(ray.m_from, ray.m_to, distance);
+    // Inside all three edges, within the tolerance that lets a ray along an edge hit.
+    const btVector3 v0p = t.v[0] - point, v1p = t.v[1] - point;
+    if (!(v0p.cross(v1p).dot(t.normal) >= t.edgeTolerance)) return;
+    const btVector3 v2p = t.v[2] - point;
+    if (!(v1p.cross(v2p).dot(t.normal) >= t.edgeTolerance)) return;
+    if (!(v2p.cross(v0p).dot(t.normal) >= t.edgeTolerance)) return;
+    btVector3 normal = t.normal;
+    normal.normalize();
+    // The normal faces the ray's start.
+    ray.m_hitFraction = ray.MeshRay::reportHit(distA <= btScalar(0) ? -normal : normal, distance, t.part, t.index);
+}
 
 struct ProxyCollector : btBroadphaseAabbCallback {
     const QueryFilter& filter;
@@ -386,9 +419,8 @@ void World::CastOnMesh(const btCollisionObject& object, const PreparedRay* rays,
         results[i].testingTo = to[i];
         for (const RayTriangle& t : triangles)
             if (BoxesMeet(lo[i], hi[i], t.lo, t.hi)) {
-                btVector3 v[3] = {t.v[0], t.v[1], t.v[2]};  // Bullet's test takes writable corners
                 results[i].testing = &t;
-                ray.processTriangle(v, t.part, t.index);
+                CastOnTriangle(ray, t);
             }
         results[i].testing = nullptr;
     }

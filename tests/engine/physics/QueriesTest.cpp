@@ -365,3 +365,76 @@ TEST_F(PhysicsTest, RaySearchCacheAnswersAsAFreshSearchWhateverHappensToTheMesh)
     }
     EXPECT_EQ(hits, 4 * 60);
 }
+
+// On a triangle mesh the batch tests each triangle itself instead of through
+// Bullet's ray test: its hits must be Bullet's to the bit (same triangle, distance,
+// point and normal), including rays through a vertex or along an edge shared by two
+// triangles of one plane, where both are hit at the same distance and the first of
+// the mesh's own order counts. The reference is RaycastAll's nearest hit (Bullet's
+// ray test); the single cast must give the batch's every field.
+TEST_F(PhysicsTest, RayBatchOnAMeshHitsExactlyWhereBulletsOwnRayTestDoes) {
+    // A flat grid (ties on every edge and vertex) and a bumpy one, turned and raised.
+    auto* flat = CreateObject("flat");
+    ASSERT_TRUE(flat->AddComponent<MeshCollider>()->SetMesh(BumpyGround(8, 0)));
+    auto* bumpy = CreateObject("bumpy");
+    bumpy->transform().SetPosition({30.3f, 0.7f, -0.45f});
+    bumpy->transform().SetEulerAngles({3, 37, -2});
+    ASSERT_TRUE(bumpy->AddComponent<MeshCollider>()->SetMesh(BumpyGround(16, 0.4f)));
+    Steps(1);
+
+    std::vector<RayQuery> rays;
+    // Flat grid: every quarter metre over two quads, straight down and leaning, so
+    // rays meet corners, edges, the quads' diagonals and the triangles' insides.
+    for (float x = -1; x <= 1; x += 0.25f)
+        for (float z = -1; z <= 1; z += 0.25f) {
+            rays.push_back({{x, 1, z}, {0, -1, 0}, 2});
+            rays.push_back({{x - 0.5f, 1.5f, z + 0.5f}, {0.5f, -1.5f, -0.5f}, 3});  // lands on (x, 0, z)
+        }
+    // Bumpy grid: rays of a car's length at scattered points, some leaning.
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int k = 0; k < 200; ++k) {
+        const Vec3 at(30.3f + 12 * (next() - 0.5f), 2.5f, -0.45f + 12 * (next() - 0.5f));
+        rays.push_back({at, {0.3f * (next() - 0.5f), -1, 0.3f * (next() - 0.5f)}, 1.5f + 2 * next()});
+    }
+
+    auto& world = PhysicsWorld::Current();
+    // As the wheels of a car cast them: in fours, each four with its search kept.
+    std::vector<std::optional<RaycastHit>> inFours(rays.size());
+    std::vector<RaySearchCache> caches(rays.size() / 4 + 1);
+    for (int round = 0; round < 2; ++round)  // the second round answers from the caches
+        for (size_t i = 0; i < rays.size(); i += 4) {
+            const size_t k = std::min<size_t>(4, rays.size() - i);
+            world.RaycastBatch(std::span(rays).subspan(i, k), std::span(inFours).subspan(i, k), Physics::AllLayers,
+                               QueryTriggers::Ignore, &caches[i / 4]);
+        }
+    int flatHits = 0, bumpyHits = 0;
+    for (size_t i = 0; i < rays.size(); ++i) {
+        SCOPED_TRACE("ray " + std::to_string(i));
+        const RayQuery& r = rays[i];
+        const auto all = world.RaycastAll(r.origin, r.direction, r.maxDistance, Physics::AllLayers, QueryTriggers::Ignore);
+        const auto single = world.Raycast(r.origin, r.direction, r.maxDistance, Physics::AllLayers, QueryTriggers::Ignore);
+        ASSERT_EQ(inFours[i].has_value(), !all.empty());
+        ASSERT_EQ(single.has_value(), !all.empty());
+        if (all.empty()) continue;
+        const RaycastHit& h = *inFours[i];
+        (h.gameObject() == flat ? flatHits : bumpyHits) += 1;
+        EXPECT_EQ(h.collider, all[0].collider);
+        EXPECT_EQ(h.triangleIndex, all[0].triangleIndex);
+        EXPECT_EQ(h.distance, all[0].distance);
+        EXPECT_EQ(h.point, all[0].point);
+        EXPECT_EQ(h.normal, all[0].normal);
+        // Bullet's walk leaves the weights to be worked out again in the world frame.
+        EXPECT_NEAR(glm::length(h.textureCoord - all[0].textureCoord), 0, 1e-5f);
+        EXPECT_EQ(single->triangleIndex, h.triangleIndex);
+        EXPECT_EQ(single->distance, h.distance);
+        EXPECT_EQ(single->normal, h.normal);
+        EXPECT_EQ(single->barycentricCoordinate, h.barycentricCoordinate);
+        EXPECT_EQ(single->textureCoord, h.textureCoord);
+    }
+    EXPECT_EQ(flatHits, 2 * 81);
+    EXPECT_GT(bumpyHits, 150);
+}
