@@ -4,13 +4,12 @@
 // per ray. Rays that lie close together (a car's four wheel rays, a single short
 // ray) are cheaper searched together: one box around all of them picks the objects
 // from the broadphase and the triangles from each mesh's tree, and each ray is then
-// tested against that short list with Bullet's own triangle test. The hits are the
-// same as one Bullet ray test per ray; rays spread wide still go one by one.
+// tested against that short list with Bullet's triangle test, done here inline on
+// the triangles as kept. The hits are the same, to the bit, as one Bullet ray test
+// per ray; rays spread wide still go one by one.
 #include <algorithm>
 #include <array>
 #include <cmath>
-
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -120,20 +119,31 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     explicit ClosestRay(const QueryFilter& f) : filter(f) {}
     QueryFilter filter;
     Hit best;
-    // The triangle being tested and the ray in its mesh's frame, when known.
-    const RayTriangle* testing = nullptr;
-    btVector3 testingFrom, testingTo;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
+    // Takes a hit no farther than the nearest so far unless the filter refuses its
+    // collider; the normal is in world space.
+    bool Take(ColliderNode* n, const btCollisionObject* object, btScalar fraction, const btVector3& normal,
+              int triangle) {
+        if (!n || !filter.Accept(*n)) return false;
+        best.node = n;
+        best.object = object;
+        best.fraction = fraction;
+        best.normal = normal;
+        best.triangle = n->concave ? triangle : -1;
+        best.hasWeights = false;
+        m_closestHitFraction = fraction;
+        m_collisionObject = object;
+        return true;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        ColliderNode* n = ColliderOfRayHit(r);
-        if (!n || !filter.Accept(*n) || StartsInside(r) || r.m_hitFraction > m_closestHitFraction)
+        if (StartsInside(r) || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        const int triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const btVector3 normal =
+            normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (!Take(World::ColliderAt(r.m_collisionObject, triangle), r.m_collisionObject, r.m_hitFraction, normal, triangle))
             return m_closestHitFraction;
-        best = MakeHit(n, r, normalInWorldSpace);
-        if (testing) best.hasWeights = Barycentric(testing->v, testingFrom.lerp(testingTo, r.m_hitFraction), best.weights);
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
         return r.m_hitFraction;
     }
 };
@@ -161,25 +171,6 @@ struct AllRay : btCollisionWorld::RayResultCallback {
     }
 };
 
-// Bullet's triangle test for one ray in a mesh's frame, reporting as Bullet's own
-// mesh ray test does: normal turned to world space, triangle index as shape info.
-struct MeshRay : btTriangleRaycastCallback {
-    btCollisionWorld::RayResultCallback& result;
-    const btCollisionObject& object;
-    MeshRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& r,
-            const btCollisionObject& o)
-        : btTriangleRaycastCallback(from, to, r.m_flags), result(r), object(o) {
-        m_hitFraction = r.m_closestHitFraction;
-    }
-    btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int triangle) override {
-        btCollisionWorld::LocalShapeInfo info;
-        info.m_shapePart = part;
-        info.m_triangleIndex = triangle;
-        btCollisionWorld::LocalRayResult r(&object, &info, object.getWorldTransform().getBasis() * normalLocal, fraction);
-        return result.addSingleResult(r, true);
-    }
-};
-
 template <class Out> struct TriangleCollector : btTriangleCallback {
     Out& out;
     explicit TriangleCollector(Out& o) : out(o) {}
@@ -202,30 +193,29 @@ template <class Out> struct TriangleCollector : btTriangleCallback {
 
 // Bullet's ray-triangle test (btTriangleRaycastCallback::processTriangle, as our
 // callbacks use it: no flags) on a triangle whose plane and tolerance are already
-// worked out, reporting to the ray's callback exactly as that test does: the same
-// operations in the same order give the same fraction and normal to the bit, and
-// a hit only where Bullet's test has one. Inline, it costs a fraction of the
-// virtual call that recomputes the triangle's normal for every ray.
-void CastOnTriangle(MeshRay& ray, const RayTriangle& t) {
-    btScalar distA = t.normal.dot(ray.m_from);
+// worked out: the same operations in the same order give the same fraction to the
+// bit, and a hit only where Bullet's test has one. Inline, it costs a fraction of
+// the virtual call that recomputes the triangle's normal for every ray. On a hit
+// nearer than `fraction`, sets it and whether the ray came from the back.
+bool CastOnTriangle(const RayTriangle& t, const btVector3& from, const btVector3& to, btScalar& fraction, bool& back) {
+    btScalar distA = t.normal.dot(from);
     distA -= t.plane;
-    btScalar distB = t.normal.dot(ray.m_to);
+    btScalar distB = t.normal.dot(to);
     distB -= t.plane;
-    if (distA * distB >= btScalar(0)) return;  // both ends on one side of the plane
+    if (distA * distB >= btScalar(0)) return false;  // both ends on one side of the plane
     const btScalar distance = distA / (distA - distB);
-    if (!(distance < ray.m_hitFraction)) return;
+    if (!(distance < fraction)) return false;
     btVector3 point;
-    point.setInterpolate3(ray.m_from, ray.m_to, distance);
+    point.setInterpolate3(from, to, distance);
     // Inside all three edges, within the tolerance that lets a ray along an edge hit.
     const btVector3 v0p = t.v[0] - point, v1p = t.v[1] - point;
-    if (!(v0p.cross(v1p).dot(t.normal) >= t.edgeTolerance)) return;
+    if (!(v0p.cross(v1p).dot(t.normal) >= t.edgeTolerance)) return false;
     const btVector3 v2p = t.v[2] - point;
-    if (!(v1p.cross(v2p).dot(t.normal) >= t.edgeTolerance)) return;
-    if (!(v2p.cross(v0p).dot(t.normal) >= t.edgeTolerance)) return;
-    btVector3 normal = t.normal;
-    normal.normalize();
-    // The normal faces the ray's start.
-    ray.m_hitFraction = ray.MeshRay::reportHit(distA <= btScalar(0) ? -normal : normal, distance, t.part, t.index);
+    if (!(v1p.cross(v2p).dot(t.normal) >= t.edgeTolerance)) return false;
+    if (!(v2p.cross(v0p).dot(t.normal) >= t.edgeTolerance)) return false;
+    fraction = distance;
+    back = distA <= btScalar(0);
+    return true;
 }
 
 struct ProxyCollector : btBroadphaseAabbCallback {
@@ -412,17 +402,24 @@ void World::CastOnMesh(const btCollisionObject& object, const PreparedRay* rays,
         first = false;
     }
     const std::vector<RayTriangle>& triangles = MeshTriangles(object, boxLo, boxHi, cache);
+    // Every triangle of the mesh belongs to the one collider of the mesh object, so
+    // only a ray's nearest hit on it is handed on (Bullet's test hands on each hit
+    // nearer than the last, and the ray keeps the last).
     for (size_t i = 0; i < n; ++i) {
         if (!meets[i]) continue;
-        MeshRay ray(from[i], to[i], results[i], object);
-        results[i].testingFrom = from[i];
-        results[i].testingTo = to[i];
+        btScalar fraction = results[i].m_closestHitFraction;
+        bool back = false;
+        const RayTriangle* hit = nullptr;
         for (const RayTriangle& t : triangles)
-            if (BoxesMeet(lo[i], hi[i], t.lo, t.hi)) {
-                results[i].testing = &t;
-                CastOnTriangle(ray, t);
-            }
-        results[i].testing = nullptr;
+            if (BoxesMeet(lo[i], hi[i], t.lo, t.hi) && CastOnTriangle(t, from[i], to[i], fraction, back)) hit = &t;
+        if (!hit) continue;
+        // As Bullet reports it: the unit normal, facing the ray's start, in world space.
+        btVector3 normal = hit->normal;
+        normal.normalize();
+        if (back) normal = -normal;
+        Hit& best = results[i].best;
+        if (results[i].Take(ColliderAt(&object, hit->index), &object, fraction, object.getWorldTransform().getBasis() * normal, hit->index))
+            best.hasWeights = Barycentric(hit->v, from[i].lerp(to[i], fraction), best.weights);
     }
 }
 
