@@ -97,8 +97,9 @@ public:
     // car runs as its own pass over every car (see CarStepOrder.h); with many cars
     // a wheel's lines leave the cache between passes, so what each pass needs sits
     // together: the values the car's other parts exchange with the wheel, then what
-    // the car's ray search reads and writes, then the wheel's own step, and last
-    // what the step never touches (settings read at start, visuals, remote-copy
+    // the car's ray search reads and writes, then the wheel's own step, then what
+    // only the frames read (visual spin, smoke, skid trails), and last what a step
+    // on the ground never touches (settings read at start, rare paths, remote-copy
     // effects).
 
     // ---- Exchanged with the car's other parts every step. The first cache line
@@ -161,30 +162,21 @@ public:
     engine::Vec3 forwardNormal{0, 0, 1};  // along the wheel on the ground plane, last step's
     uint32_t layerMask = ~(1u << 31); // every layer but the cars' (31)
 
-    // ---- Each frame: the visual wheel and the smoke (read by the step too).
+    // ---- The visual wheel, read by the step too (and written by each frame).
     float maxSteeringAngle = 33;     // degrees at full steering; negative on the rear axles
-    float rotation = 0;              // visual spin angle (rad)
-    int rotShort = 0;                // spin counter in hundredths of a radian, kept within +-32700
-    float offsetWheel = 0;           // sideways offset of the visual wheel (m), from the car's settings
-    bool isSkidmarkOnline = false;   // a remote copy's skid flag from the network; cleared each frame otherwise
     engine::Ref<engine::Transform> model;  // the visual wheel, child "w"; forces act at its position
-    engine::Ref<MobileCarController> mb;
-    engine::Ref<engine::ParticleSystem> skidSmoke;  // tyre smoke; its start colour is the smoke colour
-    engine::Ref<engine::ParticleSystem> sandSmoke;  // smoke on grass, sand and off-road ground
-    engine::Ref<engine::Transform> caliperModelTransform;  // the fitted brake calliper's transform
 private:
-    float scaleFactor_ = 1;          // 1 / (parent scale y x own scale y), set at start
     engine::Vec3 visualPlace_{0, 0, 0};  // the visual wheel's suspension drop and offset, last set
 public:
-    // ---- The wheel's own step.
+    // ---- The wheel's own step. (What only the set-up, the frames or the rare
+    // paths touch is further down: with many cars each line the step spans is one
+    // more cache miss per wheel and step.)
     // Place and links.
     WheelPos wheelPos = WheelPos::FRONT_LEFT;
-    bool isPowered = false;
     engine::Ref<CarDynamics> cardynamics;
     engine::Ref<Drivetrain> drivetrain;
     engine::Ref<CarDatas> carDatas;
     engine::Ref<PhysicMaterials> physicMaterials;
-    engine::Ref<Axles> axles;
     engine::Ref<engine::Rigidbody> body;
     engine::Ref<Skidmarks> skidmarks;               // the car's shared skid marks
 
@@ -210,8 +202,6 @@ public:
     float springForce = 0;
     float suspensionForce = 0;
     float bumpStopForce = 0;
-    int axleWheelsLength = 2;
-    int axlesNumber = 2;
 
     // Tyre body.
     float pressure = 200;
@@ -254,8 +244,6 @@ public:
     float idealSlipAngle = 0;
     float differentialSlipRatio = 0;
     float tanSlipAngle = 0;
-    float deltaRatio1 = 0;
-    float deltaAngle1 = 0;
     float relaxLong = 0;
     float relaxLat = 0;
     float B_ = 0;
@@ -270,8 +258,6 @@ public:
     float inclination = 0;
 
     // Steering and geometry.
-    float deltaCamber = 0;
-    engine::Quat camberRotation{1, 0, 0, 0};
     engine::Vec3 up{0, 1, 0};
     engine::Vec3 right{1, 0, 0};
     engine::Vec3 rightNormal{1, 0, 0};
@@ -308,6 +294,18 @@ private:
     float lastNormalVelocity_ = 0;
 
 public:
+    // ---- Each frame: the visual wheel's spin and the smoke.
+    float rotation = 0;              // visual spin angle (rad)
+    int rotShort = 0;                // spin counter in hundredths of a radian, kept within +-32700
+    float offsetWheel = 0;           // sideways offset of the visual wheel (m), from the car's settings
+    bool isSkidmarkOnline = false;   // a remote copy's skid flag from the network; cleared each frame otherwise
+    engine::Ref<MobileCarController> mb;
+    engine::Ref<engine::ParticleSystem> skidSmoke;  // tyre smoke; its start colour is the smoke colour
+    engine::Ref<engine::ParticleSystem> sandSmoke;  // smoke on grass, sand and off-road ground
+    engine::Ref<engine::Transform> caliperModelTransform;  // the fitted brake calliper's transform
+private:
+    float scaleFactor_ = 1;          // 1 / (parent scale y x own scale y), set at start
+public:
     // ---- Skid trails, sliding and smoke (a step with skid marks or smoke only).
     float slipVeloThreshold = 4;     // m/s of slip above which the wheel marks the road
     float slipSkidAmount = 0;
@@ -325,7 +323,16 @@ public:
     engine::Vec3 LerpedHitPointSkid{0, 0, 0};
     bool updatedHitPoint = false;    // LerpedHitPointSkid holds a point of the current trail
 
-    // ---- Never touched by a step: set-up values, the fitted rim, other flags.
+    // ---- Never touched by a step on the ground: set-up values, the fitted rim,
+    // what only the bump stop and the parking hold read, other flags.
+    bool isPowered = false;          // set by the drivetrain with its driven wheels
+    engine::Ref<Axles> axles;        // the car's axles (the parking hold's brake share)
+    int axleWheelsLength = 2;        // wheels on this wheel's axle (the bump stop's share)
+    int axlesNumber = 2;             // axles of the car (the bump stop's share)
+    float deltaCamber = 0;           // the axle's camber change, from the body dynamics
+    engine::Quat camberRotation{1, 0, 0, 0};
+    float deltaRatio1 = 0;
+    float deltaAngle1 = 0;
     float rimRadius = 0;             // 0: 0.735 x radius at start
     float width = 0.2f;
     float criticalDamping = 0;
