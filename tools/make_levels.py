@@ -229,9 +229,12 @@ def dashboard():
     ])
 
 
+PEDALS = "UI Root/HUD/Pedals"  # the throttle slider with the brake and handbrake buttons
+
+
 def pedal(method):
     """A call of the throttle slider's component, from the slider and the pedal buttons."""
-    return {"target": "UI Root/HUD/Throttle", "component": "ThrottleSliderControll", "method": method}
+    return {"target": f"{PEDALS}/Throttle", "component": "ThrottleSliderControll", "method": method}
 
 
 def root_call(method):
@@ -258,21 +261,24 @@ LAMP_BUTTONS = [
 ]
 
 
+def quick(method):
+    """A call of the quick-settings panel's handler `method`."""
+    return {"target": QUICK, "component": "QuickCarSettings", "method": method}
+
+
 def lamp_buttons():
-    def call(method):
-        return {"target": QUICK, "component": "QuickCarSettings", "method": method}
     kids = []
     for name, (x, y), image, method in LAMP_BUTTONS:
         sprite = picture(image, 80, 80, BUTTON_DEPTH)
         if name == "Lights":
             sprite["fields"]["spriteName"] = sprite["fields"].pop("image")
         kids.append(obj(name, position=[x, y, 0], active=False if name == "Siren" else None, components=[
-            sprite, {"type": "ui::Button", "fields": {"onClick": [call(method)]}}]))
+            sprite, {"type": "ui::Button", "fields": {"onClick": [quick(method)]}}]))
     # The horn sounds, with the far lights flashed, while the button is held.
     kids.append(obj("Horn", position=[360, -90, 0], components=[
         picture("Horn", 80, 80, BUTTON_DEPTH),
-        {"type": "ui::EventTrigger", "fields": {"onPress": [call("FlashHeadLights")],
-                                                "onRelease": [call("onFlashReleased")]}}]))
+        {"type": "ui::EventTrigger", "fields": {"onPress": [quick("FlashHeadLights")],
+                                                "onRelease": [quick("onFlashReleased")]}}]))
     return obj("Indicators", children=kids)
 
 
@@ -334,30 +340,39 @@ def ui_root():
         dict(label("Time"), position=[0, 150, 0]),
         obj("Distance", active=False, position=[0, 110, 0], children=[label("Label")]),
         dict(label("Title"), position=[0, 230, 0]),
-        # The quick-settings panel with the gear selector's knob (its letter on top).
-        obj("Selector", components=[{"type": "QuickCarSettings", "fields": {
+        # The quick-settings panel with the gear selector's knob (its letter on top),
+        # dragged by the finger along the gate; the panel keeps it on the gate. The
+        # selector stands a little above the middle so that the bottom of the M gate
+        # stays on the screen.
+        obj("Selector", position=[0, 40, 0], components=[{"type": "QuickCarSettings", "fields": {
             "Shifter": "UI Root/HUD/Selector/Knob", "selectedGearLabel": "UI Root/HUD/Selector/Knob/Letter",
             "shiftingSound": "click"}}],
-            children=[obj("Knob", position=[0, -225, 0], components=[picture("GearKnob", 80, 80, 3)],
+            children=[obj("Knob", position=[0, -225, 0], components=[
+                picture("GearKnob", 80, 80, 3), {"type": "ui::DragObject"},
+                {"type": "ui::EventTrigger", "fields": {"onPress": [quick("OnTouchedGear")],
+                                                        "onDrag": [quick("OnDrggingShifter")],
+                                                        "onRelease": [quick("OnReleaseGear")]}}],
                           children=[label("Letter", "D", depth=CAPTION_DEPTH)])]),
-        # The throttle slider and the brake and handbrake buttons, on the right; the
-        # shifter panel shows the slider with the driving HUD and hides it for menus.
-        obj("Throttle", position=[580, -200, 0], components=[
-            picture("PedalThrottle", 120, 260, 2),
-            {"type": "ui::Slider", "fields": {"onPress": [pedal("onThrottlePressed")],
-                                              "onRelease": [pedal("onThrottleReleased")]}},
-            {"type": "ThrottleSliderControll", "fields": {"slider": "UI Root/HUD/Throttle",
-                                                          "BrakeBackGround": "UI Root/HUD/Brake/Highlight"}}]),
-        obj("Brake", position=[440, -250, 0], components=[
-            picture("PedalBrake", 120, 120, 2),
-            {"type": "ui::EventTrigger", "fields": {"onPress": [pedal("OnBrakePressed")],
-                                                    "onRelease": [pedal("OnBrakeReleased")]}}],
-            children=[obj("Highlight", active=False, components=[picture("ButtonOn", 120, 120, 3)])]),
-        obj("Handbrake", position=[300, -250, 0], components=[
-            picture("Handbrake", 120, 120, 2),
-            {"type": "ui::EventTrigger", "fields": {"onPress": [pedal("OnHandBrakePressed")],
-                                                    "onRelease": [pedal("OnHandBrakeReleased")]}}]),
-        obj("Shifter", components=[{"type": "shifterControll", "fields": {"ThrottleSlide": "UI Root/HUD/Throttle"}}]),
+        # The throttle slider and the brake and handbrake buttons, on the right, in one
+        # group: the shifter panel shows it with the driving HUD and hides it for menus,
+        # so no pedal stays on the screen while a menu is open.
+        obj("Pedals", children=[
+            obj("Throttle", position=[580, -200, 0], components=[
+                picture("PedalThrottle", 120, 260, 2),
+                {"type": "ui::Slider", "fields": {"onPress": [pedal("onThrottlePressed")],
+                                                  "onRelease": [pedal("onThrottleReleased")]}},
+                {"type": "ThrottleSliderControll", "fields": {"slider": f"{PEDALS}/Throttle",
+                                                              "BrakeBackGround": f"{PEDALS}/Brake/Highlight"}}]),
+            obj("Brake", position=[440, -250, 0], components=[
+                picture("PedalBrake", 120, 120, 2),
+                {"type": "ui::EventTrigger", "fields": {"onPress": [pedal("OnBrakePressed")],
+                                                        "onRelease": [pedal("OnBrakeReleased")]}}],
+                children=[obj("Highlight", active=False, components=[picture("ButtonOn", 120, 120, 3)])]),
+            obj("Handbrake", position=[300, -250, 0], components=[
+                picture("Handbrake", 120, 120, 2),
+                {"type": "ui::EventTrigger", "fields": {"onPress": [pedal("OnHandBrakePressed")],
+                                                        "onRelease": [pedal("OnHandBrakeReleased")]}}])]),
+        obj("Shifter", components=[{"type": "shifterControll", "fields": {"ThrottleSlide": PEDALS}}]),
         # The arrow steering buttons, shown in arrow steering only.
         obj("Left Right", active=False, children=[
             obj(side, position=[x, -250, 0], components=[

@@ -22,6 +22,7 @@ UI_REGISTER_METHOD(QuickCarSettings, TurnOnLights);
 UI_REGISTER_METHOD(QuickCarSettings, FlashHeadLights);
 UI_REGISTER_METHOD(QuickCarSettings, onFlashReleased);
 UI_REGISTER_METHOD(QuickCarSettings, TurnOnSiren);
+UI_REGISTER_METHOD(QuickCarSettings, KeepRow);
 
 void QuickCarSettings::ResetAllTC() {
     MenuLevelParent* hud = V::menuLelveParent.get();

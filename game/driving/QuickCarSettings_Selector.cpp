@@ -13,6 +13,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/EventDelegate.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"
@@ -43,6 +44,13 @@ constexpr float kClickVolume = 0.8f;
 constexpr float kKeepGearSpeed = 10.f;  // m/s: D keeps a forward gear from this speed up
 
 } // namespace
+
+// The knob's press, drag and release events and the + and - buttons of the HUD.
+UI_REGISTER_METHOD(QuickCarSettings, OnTouchedGear);
+UI_REGISTER_METHOD(QuickCarSettings, OnDrggingShifter);
+UI_REGISTER_METHOD(QuickCarSettings, OnReleaseGear);
+UI_REGISTER_METHOD(QuickCarSettings, OnUpShiftPressed);
+UI_REGISTER_METHOD(QuickCarSettings, OnDownShiftPressed);
 
 void QuickCarSettings::CreateShiftingSource() {
     engine::SceneObject* holder = engine::CreateObject("shifting sound");

@@ -388,6 +388,14 @@ def siren():
     return with_icon(union(dome, base, rays))
 
 
+def keep_lane():
+    """The keep-lane button: a road running away from the viewer, its two edges and
+    its dashed middle line; the car's code tints the picture green while it steers."""
+    edges = union(segment(30, 104, 52, 26, 4.5), segment(98, 104, 76, 26, 4.5))
+    dashes = union(*(segment(64, y0, 64, y1, half) for y0, y1, half in ((98, 80, 5.0), (66, 52, 4.0), (40, 30, 3.0))))
+    return with_icon(union(edges, dashes))
+
+
 def map_frame():
     c = Canvas(96, 96)
     shape = box(48, 48, 46, 46, 18)
@@ -444,6 +452,7 @@ PICTURES = {
     "Hazard": (hazard, None),
     "Horn": (horn, None),
     "Siren": (siren, None),
+    "KeepLane": (keep_lane, None),
 }
 
 

@@ -166,7 +166,7 @@ TEST(ButtonPicture, EverySpriteOfTheScenesShowsAPictureTheAssetsHaveOrAColour) {
         if (!doc.is_object() || !doc.contains("objects")) continue;
         for (const auto& root : doc["objects"]) walk(root, root.value("parent", ""), entry.path().filename().string());
     }
-    for (const char* path : {"UI Root/Menu/Main/Parking", "UI Root/HUD/Throttle", "On Foot HUD/Door",
+    for (const char* path : {"UI Root/Menu/Main/Parking", "UI Root/HUD/Pedals/Throttle", "On Foot HUD/Door",
                              "UI Root/Menu/Exterior Tuning/Placed/Background"})
         EXPECT_TRUE(seen.count(path)) << path << " was looked at";
 }

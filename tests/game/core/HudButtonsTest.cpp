@@ -317,16 +317,20 @@ TEST(HudButtons, LeavingFreeDriveStoresFuelAndOdometer) {
 }
 
 // The level HUD's throttle slider: shown with the driving HUD, held by a finger it
-// gives full throttle; a menu hides it and lets go of the throttle.
+// gives full throttle; a menu hides it, with the brake and handbrake buttons, and
+// lets go of the throttle.
 TEST(HudButtons, ThrottleSliderShowsWithTheDrivingHudAndLetsGoForMenus) {
     GameFixture game;
     ASSERT_NE(game.Enter(testgame::kLevelScene), nullptr);
-    engine::SceneObject* slider = game.Find("UI Root/HUD/Throttle");
-    ASSERT_TRUE(slider);
-    EXPECT_FALSE(slider->activeSelf()) << "hidden until the driving HUD shows";
+    engine::SceneObject* slider = game.Find("UI Root/HUD/Pedals/Throttle");
+    engine::SceneObject* brake = game.Find("UI Root/HUD/Pedals/Brake");
+    engine::SceneObject* handbrake = game.Find("UI Root/HUD/Pedals/Handbrake");
+    ASSERT_TRUE(slider && brake && handbrake);
+    EXPECT_FALSE(slider->activeInHierarchy()) << "hidden until the driving HUD shows";
     Press("Resume");
     game.eng->Step(1);
     ASSERT_TRUE(slider->activeInHierarchy());
+    EXPECT_TRUE(brake->activeInHierarchy() && handbrake->activeInHierarchy());
     ASSERT_TRUE(V::throttleSliderControll);
     auto& input = engine::InputSystem::Get();
     input.TouchBegin(0, ui::UISystem::Get().ScreenPoint(*slider->GetComponent<ui::Sprite>()));
@@ -335,6 +339,7 @@ TEST(HudButtons, ThrottleSliderShowsWithTheDrivingHudAndLetsGoForMenus) {
     Press("OpenPauseMenu");
     game.eng->Step(1);
     EXPECT_FALSE(slider->activeInHierarchy());
+    EXPECT_FALSE(brake->activeInHierarchy() || handbrake->activeInHierarchy()) << "no pedal over the menu";
     EXPECT_FALSE(V::throttleSliderControll->isThrottlePresed);
     EXPECT_FLOAT_EQ(V::throttleInput, 0);
     input.TouchEnd(0);

@@ -21,11 +21,11 @@ struct PedalFixture : GameFixture {
     PedalFixture() : GameFixture(0.05f) {
         Enter(testgame::kFreeDrive);
         eng->RunFor(3.f);  // through free drive's loading menu and into driving
-        auto* sliderObject = Find("UI Root/Throttle");
+        auto* sliderObject = Find("UI Root/Pedals/Throttle");
         EXPECT_TRUE(sliderObject && sliderObject->activeInHierarchy()) << "the slider shows with the driving HUD";
         slider = sliderObject->GetComponent<ui::Slider>();
         throttle = sliderObject->GetComponent<ThrottleSliderControll>();
-        brakeHighlight = Find("UI Root/Brake/Highlight");
+        brakeHighlight = Find("UI Root/Pedals/Brake/Highlight");
         eng->Step(1);
     }
     bool hinted() {
