@@ -31,7 +31,21 @@ ENGINE_REGISTER_COMPONENT_ORDER(Wheel, carstep::Wheel);
 
 namespace {
 constexpr float kRad2Deg = 57.2958f;
+
+// A rotation's images of the unit axes. The quaternion-vector product
+// v + 2 (w (q x v) + q x (q x v)) with only the terms that are not products with a
+// zero of the axis: the same numbers in a third of the work (the compiler may not
+// drop a product with zero itself, as it would be wrong for infinite values).
+engine::Vec3 RightOf(const engine::Quat& q) {
+    return {1.f + (q.y * -q.y - q.z * q.z) * 2.f, (q.z * q.w + q.y * q.x) * 2.f, (q.x * q.z - q.y * q.w) * 2.f};
 }
+engine::Vec3 UpOf(const engine::Quat& q) {
+    return {(q.y * q.x - q.z * q.w) * 2.f, 1.f + (q.z * -q.z - q.x * q.x) * 2.f, (q.x * q.w + q.z * q.y) * 2.f};
+}
+engine::Vec3 ForwardOf(const engine::Quat& q) {
+    return {(q.y * q.w + q.x * q.z) * 2.f, (q.z * q.y - q.x * q.w) * 2.f, 1.f + (q.x * -q.x - q.y * q.y) * 2.f};
+}
+} // namespace
 
 void Wheel::Fields(engine::FieldVisitor& f) {
     f("wheelPos", wheelPos);
@@ -90,7 +104,7 @@ Wheel::Step Wheel::StepValues() const {
 float Wheel::Gravity() const { return world_ ? world_->gravity().y : engine::Physics::gravity().y; }
 
 engine::Vec3 Wheel::UpAxis(const engine::Quat& rotation) const {
-    const engine::Vec3 wheelUp = rotation * engine::vec::Up;
+    const engine::Vec3 wheelUp = UpOf(rotation);
     return camber != 0 ? engine::AngleAxis(-camber, forwardNormal) * wheelUp : wheelUp;
 }
 
@@ -293,8 +307,8 @@ void Wheel::FixedUpdate() {
     const Pose& pose = WorldPose();
     const engine::Quat rotation = pose.rotation;
     const engine::Vec3 pos = pose.position;
-    wheelRight_ = rotation * engine::vec::Right;
-    wheelForward_ = rotation * engine::vec::Forward;
+    wheelRight_ = RightOf(rotation);
+    wheelForward_ = ForwardOf(rotation);
     bodyVelocity_ = rb.velocity();
     velo = glm::length(bodyVelocity_) * 3.6f;
     up = UpAxis(rotation);
