@@ -38,6 +38,12 @@ public:
     static uint64_t hookStateVersion() { return hookState_.load(std::memory_order_relaxed); }
     static void HookStateChanged() { hookState_.fetch_add(1, std::memory_order_relaxed); }
 
+    // Objects of a type lie side by side in memory (see ObjectArena).
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
+
 protected:
     std::string name_;
 
