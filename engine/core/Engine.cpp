@@ -31,9 +31,6 @@ bool OrderLess(const Component* a, const Component* b) {
     return a->instanceId() < b->instanceId();
 }
 
-// Bits of a live entry's `skips`.
-constexpr uint8_t kSkipsUpdate = 1, kSkipsFixedUpdate = 2, kSkipsLateUpdate = 4;
-
 template <class E> bool EntryLess(const E& a, const E& b) {
     if (a.order != b.order) return a.order < b.order;
     return a.id < b.id;
@@ -71,6 +68,10 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     previous_ = g_current;
     g_current = this;
+    Time::current_ = &time_;
+    fixedUpdates_.skips = &Component::skipsFixedUpdate_;
+    updates_.skips = &Component::skipsUpdate_;
+    lateUpdates_.skips = &Component::skipsLateUpdate_;
     if (options_.dataDir.empty()) {
         static int counter = 0;
         options_.dataDir = std::filesystem::temp_directory_path() /
@@ -103,6 +104,7 @@ Engine::~Engine() {
     prefs_.reset();
     if (options_.logToFile) Log::SetFile("");
     g_current = previous_;
+    Time::current_ = previous_ ? &previous_->time_ : nullptr;
 }
 
 PrefsStore& Engine::prefs() { return *prefs_; }
@@ -135,29 +137,57 @@ void Engine::RunFor(float seconds) {
     while (time_.realtimeSinceStartup < end && !quitRequested_) RunFrame();
 }
 
-template <class F> void Engine::ForEachLive(uint8_t entryBit, F&& f) {
-    // Cheapest first: the entry's own bits; then, unless nothing that could stop a hook
-    // has changed since the component was last found live (the usual case from one frame
-    // to the next), the handle, and only then the component (never one whose handle says
-    // it is gone) and its object. The handle needs reading only once some object has been
-    // freed since the list was last rid of dead entries (a hook may free one mid-pass).
-    // The component and its object are read again after any change anywhere, since a
-    // hook may disable, deactivate or destroy any other component.
+template <class F> void Engine::ForEachLive(bool Component::*skips, F&& f, size_t from) {
+    // The handle needs reading only once some object has been freed since the list was last
+    // rid of dead entries (a hook may free one mid-pass); the component's flags and its
+    // object's are read for every entry, since a hook may disable, deactivate or destroy any
+    // other component.
     const size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = from; i < n; ++i) {
         auto& e = live_[i];
-        if (e.skips & entryBit) continue;
-        const uint64_t state = Object::hookStateVersion();
-        if (e.liveAt != state) {
-            if (Object::freedCount() != freedAtCompaction_ && !e.handle->object) continue;
-            const Component& c = *e.component;
-            e.skips |= (c.skipsUpdate_ ? kSkipsUpdate : 0) | (c.skipsFixedUpdate_ ? kSkipsFixedUpdate : 0) |
-                       (c.skipsLateUpdate_ ? kSkipsLateUpdate : 0);
-            if (e.skips & entryBit) continue;
-            if (!c.isActiveAndEnabledInline() || c.isDestroying()) continue;
-            e.liveAt = state;
-        }
+        if (Object::freedCount() != freedAtCompaction_ && !e.handle->object) continue;
+        const Component& c = *e.component;
+        if ((skips && c.*skips) || !c.isActiveAndEnabledInline()) continue;
         f(e.component);
+    }
+}
+
+void Engine::BuildHookLists() {
+    HookList* lists[] = {&fixedUpdates_, &updates_, &lateUpdates_};
+    for (auto* l : lists) {
+        l->components.clear();
+        l->at.clear();
+    }
+    const bool freed = Object::freedCount() != freedAtCompaction_;
+    for (size_t i = 0; i < live_.size(); ++i) {
+        const auto& e = live_[i];
+        if (freed && !e.handle->object) continue;
+        Component* c = e.component;
+        if (!c->isActiveAndEnabledInline()) continue;
+        for (auto* l : lists) {
+            if (c->*(l->skips)) continue;
+            l->components.push_back(c);
+            l->at.push_back(uint32_t(i));
+        }
+    }
+    hookListsAt_ = Object::hookStateVersion();
+}
+
+template <class F> void Engine::RunHook(HookList& list, F&& f) {
+    // Almost every frame nothing that can stop a hook has changed since the lists were built
+    // (each change bumps the version): the pass is then one pointer and one virtual call per
+    // component that has the hook, without a look at the entries, handles or flags of the
+    // others. After a change mid-pass the rest is checked one by one, from just after the
+    // component that ran last (a later one it enabled runs in this pass too).
+    if (hookListsAt_ != Object::hookStateVersion()) BuildHookLists();
+    const uint64_t state = hookListsAt_;
+    const size_t n = list.components.size();
+    for (size_t i = 0; i < n; ++i) {
+        f(list.components[i]);
+        if (Object::hookStateVersion() != state) {
+            ForEachLive(list.skips, f, size_t(list.at[i]) + 1);
+            return;
+        }
     }
 }
 
@@ -193,7 +223,7 @@ void Engine::RunFrame() {
         time_.time = time_.fixedTime;
         time_.deltaTime = float(fixedDt);
         time_.inFixedStep = true;
-        ForEachLive(kSkipsFixedUpdate, [](Component* c) { c->FixedUpdate(); });
+        RunHook(fixedUpdates_, [](Component* c) { c->FixedUpdate(); });
         for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->PhysicsStep(float(fixedDt));
         time_.inFixedStep = false;
     }
@@ -201,10 +231,10 @@ void Engine::RunFrame() {
     time_.frameTime = frameEnd;
     time_.time = frameEnd;
     time_.deltaTime = dt;
-    ForEachLive(kSkipsUpdate, [](Component* c) { c->Update(); });
+    RunHook(updates_, [](Component* c) { c->Update(); });
     RunTimers();
     RunRoutines();
-    ForEachLive(kSkipsLateUpdate, [](Component* c) { c->LateUpdate(); });
+    RunHook(lateUpdates_, [](Component* c) { c->LateUpdate(); });
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->RenderCameras();
     EndOfFrame();
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndFrame();
@@ -250,6 +280,7 @@ void Engine::RunStarts() {
     const auto mid = live_.size();
     live_.insert(live_.end(), std::make_move_iterator(started.begin()), std::make_move_iterator(started.end()));
     std::inplace_merge(live_.begin(), live_.begin() + std::ptrdiff_t(mid), live_.end(), EntryLess<LiveEntry>);
+    hookListsAt_ = 0;
 }
 
 void Engine::RunTimers() {
@@ -407,14 +438,14 @@ void Engine::OnComponentEnabledChanged(Component& c) {
 }
 
 void Engine::SetPaused(bool paused) {
-    ForEachLive(0, [paused](Component* c) { c->OnApplicationPause(paused); });
+    ForEachLive(nullptr, [paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void Engine::Quit() {
     if (quitDone_) return;
     quitDone_ = true;
     quitRequested_ = true;
-    ForEachLive(0, [](Component* c) { c->OnApplicationQuit(); });
+    ForEachLive(nullptr, [](Component* c) { c->OnApplicationQuit(); });
     if (prefs_) prefs_->Save();
 }
 
@@ -599,6 +630,7 @@ void Engine::EndOfFrame() {
     if (liveDirty_ || Object::freedCount() != freedAtCompaction_) {
         freedAtCompaction_ = Object::freedCount();
         std::erase_if(live_, [](const LiveEntry& e) { return !e.handle->object; });
+        hookListsAt_ = 0;
         std::erase_if(pendingStart_, [](const LiveEntry& e) { return !e.handle->object; });
         liveDirty_ = false;
     }

@@ -126,13 +126,18 @@ private:
         Component* component;
         std::shared_ptr<struct ObjectHandle> handle;
         int order = 0;
-        // Per-frame hooks the component was seen to skip (its skips flags never clear), so
-        // the frame loop passes it for those hooks without reading the component at all.
-        uint8_t skips = 0;
         uint64_t id = 0;
-        // Object::hookStateVersion() when the component was last found live: while the
-        // version stands still, it is live still (0: never found).
-        uint64_t liveAt = 0;
+    };
+    // The components that receive one per-frame hook, in frame order, as they stood at
+    // `hookListsAt_`: while Object::hookStateVersion() stands still, each of them is live and
+    // no other entry of live_ is, so a pass reads only these pointers and each component's
+    // own hook. `at` is each one's index in live_, where a pass goes on should a hook change
+    // something mid-pass.
+    struct HookList {
+        std::vector<Component*> components;
+        std::vector<uint32_t> at;
+        // The component's flag that says its type lacks the hook.
+        bool Component::*skips = nullptr;
     };
     static LiveEntry EntryFor(Component& c);
     struct RoutineEntry {
@@ -149,10 +154,13 @@ private:
     void TearDownObject(SceneObject& obj);
     void FreeBatch(std::vector<SceneObject*>& batch, uint64_t id);
     void TearDownComponent(Component& c);
-    // Runs `f` for each started component that is active and enabled and does not skip the
-    // hook (the component's skips flag mirrored in the entries as `entryBit`; 0 for hooks
-    // every one receives).
-    template <class F> void ForEachLive(uint8_t entryBit, F&& f);
+    // Runs `f` for each started component of live_ from index `from` on that is active and
+    // enabled, reading each entry, handle and component (`skips`: the flag that says the
+    // component's type lacks the hook; null for hooks every one receives).
+    template <class F> void ForEachLive(bool Component::*skips, F&& f, size_t from = 0);
+    // Runs `f` for each component of `list`, as ForEachLive would from the start.
+    template <class F> void RunHook(HookList& list, F&& f);
+    void BuildHookLists();
 
     EngineOptions options_;
     TimeState time_;
@@ -170,8 +178,12 @@ private:
 
     std::vector<LiveEntry> live_;        // started components, by (order, seq)
     std::vector<LiveEntry> pendingStart_;
+    HookList fixedUpdates_, updates_, lateUpdates_;
+    // Object::hookStateVersion() when the hook lists were built; 0 once live_ has changed.
+    uint64_t hookListsAt_ = 0;
     bool liveDirty_ = false;
-    // Object::freedCount() when live_ was last rid of dead entries (see ForEachLive).
+    // Object::freedCount() when live_ was last rid of dead entries: until it changes, no
+    // entry's handle needs reading.
     uint64_t freedAtCompaction_ = Object::freedCount();
     uint64_t nextSeq_ = 1;
     uint64_t nextTearDown_ = 1;

@@ -20,18 +20,31 @@ struct TimeState {
 
 class Time {
 public:
-    static float time();
-    static double timeAsDouble();
-    static float deltaTime();
-    static float unscaledDeltaTime();
-    static float fixedDeltaTime();
+    // The reads are inline loads of the running engine's clock: a car's parts read the step
+    // length some thirty times a step, and a call into the engine for each cost ten times the load.
+    static float time() { return float(T().time); }
+    static double timeAsDouble() { return T().time; }
+    static float deltaTime() { return T().deltaTime; }
+    static float unscaledDeltaTime() { return T().unscaledDeltaTime; }
+    static float fixedDeltaTime() { return T().fixedDeltaTime; }
     static void SetFixedDeltaTime(float dt);
-    static float timeScale();
+    static float timeScale() { return T().timeScale; }
     static void SetTimeScale(float scale);
-    static float unscaledTime();
-    static float realtimeSinceStartup();
-    static long frameCount();
-    static bool inFixedTimeStep();
+    static float unscaledTime() { return float(T().unscaledTime); }
+    static float realtimeSinceStartup() { return float(T().realtimeSinceStartup); }
+    static long frameCount() { return T().frameCount; }
+    static bool inFixedTimeStep() { return T().inFixedStep; }
+
+private:
+    friend class Engine;
+    static const TimeState& T() {
+        if (!current_) [[unlikely]] NoEngine();
+        return *current_;
+    }
+    [[noreturn]] static void NoEngine();
+    // The clock of the engine that Engine::Current() returns (null while none runs); the
+    // engine sets it as it becomes and stops being the current one.
+    static inline const TimeState* current_ = nullptr;
 };
 
 } // namespace engine

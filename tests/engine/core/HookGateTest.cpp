@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -260,4 +261,62 @@ TEST(HookSkips, EachComponentGetsExactlyTheHooksItsTypeHas) {
     mixed->SetActive(true);
     eng->Step(3);
     EXPECT_EQ(calls(), (std::vector<int>{7, 7, 7, 9, 9, 9}));
+}
+
+namespace {
+// Logs its FixedUpdate and, the first time, makes a change from inside it.
+struct PassProbe : Behaviour {
+    std::string id;
+    std::vector<std::string>* log = nullptr;
+    std::function<void()> act;
+    void FixedUpdate() override {
+        log->push_back(id);
+        if (auto f = std::exchange(act, nullptr)) f();
+    }
+};
+} // namespace
+
+TEST(HookSkips, AChangeMidPassDecidesTheRestOfThatPass) {
+    // a, b and c run in that order. From inside a's hook, a change to b (or to something
+    // else) decides at once whether b runs later in the same pass, and in the next ones.
+    struct Case {
+        const char* name;
+        bool bOffBefore;  // b started, then switched off before the frame
+        std::function<void(PassProbe& b, SceneObject& other)> act;
+        std::vector<std::string> pass, next;
+    };
+    const std::vector<std::string> all = {"a", "b", "c"}, noB = {"a", "c"};
+    const std::vector<Case> cases = {
+        {"b switched off", false, [](PassProbe& b, SceneObject&) { b.SetEnabled(false); }, noB, noB},
+        {"b switched on", true, [](PassProbe& b, SceneObject&) { b.SetEnabled(true); }, all, all},
+        {"b's object deactivated", false, [](PassProbe& b, SceneObject&) { b.gameObject().SetActive(false); }, noB, noB},
+        {"b destroyed at the frame's end", false, [](PassProbe& b, SceneObject&) { Destroy(&b); }, noB, noB},
+        {"b's object freed at once", false,
+         [](PassProbe& b, SceneObject&) { Engine::Current().DestroyImmediate(&b.gameObject()); }, noB, noB},
+        {"another object switched off", false, [](PassProbe&, SceneObject& other) { other.SetActive(false); }, all, all},
+    };
+    for (const auto& c : cases) {
+        testsupport::TestEngine eng(0.02f);
+        std::vector<std::string> log;
+        PassProbe* probes[3];
+        for (int i = 0; i < 3; ++i) {
+            probes[i] = CreateObject(std::string(1, char('a' + i)))->AddComponent<PassProbe>();
+            probes[i]->id = std::string(1, char('a' + i));
+            probes[i]->log = &log;
+        }
+        SceneObject* other = CreateObject("other");
+        eng->Step(1);
+        if (c.bOffBefore) {
+            probes[1]->SetEnabled(false);
+            eng->Step(1);
+        }
+        PassProbe& b = *probes[1];
+        probes[0]->act = [&] { c.act(b, *other); };
+        log.clear();
+        eng->Step(1);
+        EXPECT_EQ(log, c.pass) << c.name;
+        log.clear();
+        eng->Step(1);
+        EXPECT_EQ(log, c.next) << c.name << ", next frame";
+    }
 }
