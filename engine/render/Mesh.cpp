@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderAssets.h"
@@ -232,13 +234,63 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& instances, bool mer
 
 std::shared_ptr<Mesh> Mesh::CreateBox(const Vec3& size) { return Box("Cube", size, false); }
 
-std::shared_ptr<Mesh> Mesh::CreateAtlasBox() { return Box("AtlasBox", Vec3(1, 1, 1), true); }
+std::shared_ptr<Mesh> Mesh::CreateAtlasBox(const Vec3& proportions) {
+    const bool cube = proportions == Vec3(1, 1, 1);
+    return Box(cube ? std::string("AtlasBox") : AtlasName(proportions), Vec3(1, 1, 1), true, proportions);
+}
 
-std::shared_ptr<Mesh> Mesh::Box(const std::string& name, const Vec3& size, bool atlas) {
+std::string Mesh::AtlasName(const Vec3& proportions) {
+    std::ostringstream name;
+    name << "AtlasBox " << proportions.x << ' ' << proportions.y << ' ' << proportions.z;
+    return name.str();
+}
+
+bool Mesh::ParseAtlasName(const std::string& name, Vec3& proportions) {
+    static const std::string prefix = "AtlasBox ";
+    if (name.rfind(prefix, 0) != 0) return false;
+    std::istringstream in(name.substr(prefix.size()));
+    Vec3 p;
+    if (!(in >> p.x >> p.y >> p.z) || !(in >> std::ws).eof()) return false;
+    if (!(p.x > 0 && p.y > 0 && p.z > 0) || !std::isfinite(p.x + p.y + p.z)) return false;
+    proportions = p;
+    return true;
+}
+
+namespace {
+
+// The two axes spanning an atlas box's face: u along the texture's u, w along its v.
+// Seen from outside, u grows to the viewer's right and v upward (world up on the four
+// upright faces, +z on the top and the bottom), the way a flat quad facing the viewer
+// maps its texture, so that a picture drawn into a cell reads unmirrored and upright.
+void AtlasAxes(const Vec3& nrm, Vec3& u, Vec3& w) {
+    w = std::abs(nrm.y) > 0.5f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    u = glm::cross(nrm, w);
+}
+
+// The face's lengths along u and v once the unit box is scaled to `p`.
+Vec2 FaceLengths(const Vec3& u, const Vec3& w, const Vec3& p) {
+    return {glm::dot(glm::abs(u), p), glm::dot(glm::abs(w), p)};
+}
+
+constexpr float kCellW = 1.f / 3, kCellH = 1.f / 2;
+constexpr float kCellFill = 0.96f;  // the longest face keeps 2 % of its cell free at each end
+
+} // namespace
+
+std::shared_ptr<Mesh> Mesh::Box(const std::string& name, const Vec3& size, bool atlas, const Vec3& proportions) {
     auto mesh = std::make_shared<Mesh>(name);
     const Vec3 h = size * 0.5f;
     // Six faces, four vertices each, so that every face has its own normal.
     const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    // Texture units per unit of length, the same on every face: as much as lets
+    // every face fit its cell.
+    float density = std::numeric_limits<float>::max();
+    for (const Vec3& nrm : normals) {
+        Vec3 u, w;
+        AtlasAxes(nrm, u, w);
+        const Vec2 len = FaceLengths(u, w, proportions);
+        density = std::min({density, kCellFill * kCellW / len.x, kCellFill * kCellH / len.y});
+    }
     std::vector<Vec3> v, n;
     std::vector<Vec2> uv;
     std::vector<uint32_t> tri;
@@ -246,12 +298,7 @@ std::shared_ptr<Mesh> Mesh::Box(const std::string& name, const Vec3& size, bool 
         // Two axes spanning the face: u along the texture's u, w along its v.
         Vec3 u, w;
         if (atlas) {
-            // Seen from outside, u grows to the viewer's right and v upward (world up
-            // on the four upright faces, +z on the top and the bottom), the way a
-            // flat quad facing the viewer maps its texture, so that a picture drawn
-            // into a cell reads unmirrored and upright on the box.
-            w = std::abs(nrm.y) > 0.5f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-            u = glm::cross(nrm, w);
+            AtlasAxes(nrm, u, w);
         } else {
             // Chosen so that (u x w) points along the normal.
             u = std::abs(nrm.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
@@ -269,10 +316,12 @@ std::shared_ptr<Mesh> Mesh::Box(const std::string& name, const Vec3& size, bool 
                 uv.push_back(onFace);
                 continue;
             }
-            // Face k takes cell (k % 3, k / 3) of a 3 x 2 grid, inset by 2 % of a cell.
+            // Face k takes the middle of cell (k % 3, k / 3) of a 3 x 2 grid, as large
+            // as its lengths at the box's one density.
             const float k = float(b / 4);
             const float col = std::fmod(k, 3.f), row = std::floor(k / 3);
-            uv.push_back({(col + 0.02f + 0.96f * onFace.x) / 3, (row + 0.02f + 0.96f * onFace.y) / 2});
+            const Vec2 half = FaceLengths(u, w, proportions) * (0.5f * density);
+            uv.push_back({(col + 0.5f) * kCellW + c.x * half.x, (row + 0.5f) * kCellH + c.y * half.y});
         }
         // Front faces wind so that cross(b - a, c - a) points out (as RecalculateNormals reads them).
         if (uvAlongNormal) tri.insert(tri.end(), {b, b + 1, b + 2, b, b + 2, b + 3});

@@ -92,14 +92,24 @@ public:
     // its surface has a texture point of its own. Seen from outside, each face's u
     // grows to the viewer's right and v upward (+z is up on the top and the bottom),
     // as on a quad facing the viewer, so a picture in a cell reads unmirrored and upright.
-    static std::shared_ptr<Mesh> CreateAtlasBox();
+    // The box is meant to be scaled to `proportions`: each face takes a rectangle in the
+    // middle of its cell sized so that one texture unit covers the same length on every
+    // face and in both directions once scaled, so a square picture stays square on the
+    // box; the longest face spans (nearly) its cell. Named "AtlasBox" for a cube, else
+    // AtlasName(proportions), a name that Mesh::LoadByName resolves.
+    static std::shared_ptr<Mesh> CreateAtlasBox(const Vec3& proportions = Vec3(1, 1, 1));
+    // "AtlasBox" followed by the three proportions ("AtlasBox 1.8 0.8 4.5").
+    static std::string AtlasName(const Vec3& proportions);
+    // The proportions an atlas box name gives; false for any other name.
+    static bool ParseAtlasName(const std::string& name, Vec3& proportions);
 
     // Fields name meshes by name ("Cube", "Quad" and the meshes given by code).
     static std::shared_ptr<Mesh> LoadByName(const std::string& name);
     static std::string FieldKey(const std::shared_ptr<Mesh>& mesh);
 
 private:
-    static std::shared_ptr<Mesh> Box(const std::string& name, const Vec3& size, bool atlas);
+    static std::shared_ptr<Mesh> Box(const std::string& name, const Vec3& size, bool atlas,
+                                     const Vec3& proportions = Vec3(1, 1, 1));
     void Touch() { ++version_; }
     std::string name_;
     std::vector<Vec3> vertices_;

@@ -102,6 +102,15 @@ std::shared_ptr<Texture> RenderAssets::FindTexture(const std::string& key) {
 
 std::shared_ptr<Mesh> RenderAssets::FindMesh(const std::string& key) {
     auto m = meshes().Resolve(key);
+    // An atlas box of given proportions is made the first time a field names it.
+    Vec3 proportions;
+    if (!m && Mesh::ParseAtlasName(key, proportions)) {
+        m = meshes().FindNamed(Mesh::AtlasName(proportions));
+        if (!m) {
+            m = Mesh::CreateAtlasBox(proportions);
+            meshes().Add(m);
+        }
+    }
     if (!m) Log::Warning("mesh \"", key, "\" not found");
     return m;
 }

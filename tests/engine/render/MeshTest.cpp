@@ -1,6 +1,7 @@
 // Meshes: combining under transforms, run-time writes and bad geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -193,4 +194,43 @@ TEST(Mesh, RecalculatedNormalsOfTheBoxAreItsFaceNormals) {
     const auto q = quad->normals();
     quad->RecalculateNormals();
     ExpectNear(quad->normals()[0], q[0], "quad normal", 0);
+}
+
+// An atlas box scaled to its proportions (a car body's box): on every face one
+// texture unit covers the same length across and up, so a square sticker painted
+// into the texture stays square on every face, and each face keeps to its own cell.
+TEST(Mesh, AtlasBoxKeepsSquarePicturesSquareOnEveryFaceOfItsScaledBox) {
+    testsupport::TestEngine eng;
+    const Vec3 shapes[] = {{1, 1, 1}, {1.8f, 0.8f, 4.5f}, {2.5f, 2.3f, 6.8f}, {4, 0.5f, 1}};
+    for (const Vec3& p : shapes) {
+        SCOPED_TRACE(Mesh::AtlasName(p));
+        auto box = p == Vec3(1, 1, 1) ? Mesh::LoadByName("AtlasBox") : Mesh::LoadByName(Mesh::AtlasName(p));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->bounds().size(), Vec3(1, 1, 1)) << "the geometry stays a unit box";
+        const auto& v = box->vertices();
+        const auto& uv = box->uv();
+        ASSERT_EQ(v.size(), 24u);
+        float density = 0, widest = 0;
+        for (size_t f = 0; f < 6; ++f) {
+            SCOPED_TRACE("face " + std::to_string(f));
+            // Corners 0, 1, 3 of a face: 0 to 1 runs along u, 0 to 3 along v.
+            const size_t b = f * 4;
+            const float acrossLen = glm::length((v[b + 1] - v[b]) * p), upLen = glm::length((v[b + 3] - v[b]) * p);
+            const float acrossUv = glm::length(uv[b + 1] - uv[b]), upUv = glm::length(uv[b + 3] - uv[b]);
+            EXPECT_NEAR(acrossUv / acrossLen, upUv / upLen, 1e-4f) << "a square picture is stretched";
+            if (f == 0) density = acrossUv / acrossLen;
+            EXPECT_NEAR(acrossUv / acrossLen, density, 1e-4f) << "the faces differ in texture density";
+            widest = std::max({widest, acrossUv * 3, upUv * 2});
+            const float col = float(f % 3), row = float(f / 3);
+            for (size_t k = 0; k < 4; ++k) {
+                EXPECT_TRUE(uv[b + k].x > col / 3 && uv[b + k].x < (col + 1) / 3) << "outside its cell";
+                EXPECT_TRUE(uv[b + k].y > row / 2 && uv[b + k].y < (row + 1) / 2) << "outside its cell";
+            }
+        }
+        EXPECT_GT(widest, 0.95f) << "the longest face spans its cell";
+    }
+    // Any spelling of the same proportions gives the same mesh; a malformed name none.
+    EXPECT_EQ(Mesh::LoadByName("AtlasBox 1.80 0.8 4.50"), Mesh::LoadByName("AtlasBox 1.8 0.8 4.5"));
+    for (const char* bad : {"AtlasBox 1 2", "AtlasBox -1 1 1", "AtlasBox 1 1 1 1", "AtlasBox a b c"})
+        EXPECT_EQ(Mesh::LoadByName(bad), nullptr) << bad;
 }
