@@ -239,8 +239,23 @@ public:
     // Tyre model.
     std::array<float, 15> a = TireParameters::aDefault;
     std::array<float, 11> b = TireParameters::bDefault;
+    // Entries are written by FindIdealSlipRatioIdealSlipAngle only (the look-up
+    // keeps those it read until then).
     std::vector<float> slipRatio_hat;  // peak slip ratio by load, 0.5 kN apart
     std::vector<float> slipAngle_hat;  // peak slip angle by load
+private:
+    // The table entries around the load of the last look-up: the tables live on
+    // the heap (two more cache lines a step with many cars), and a wheel's load
+    // crosses their 0.5 kN steps only now and then. Valid while `tables` is
+    // tablesVersion_.
+    struct PeakSlipSpan {
+        int i = -1, j = -1;
+        uint32_t tables = 0;
+        float ratio0 = 0, ratio1 = 0, angle0 = 0, angle1 = 0;
+    };
+    PeakSlipSpan peakSpan_;
+    uint32_t tablesVersion_ = 0;     // counts FindIdealSlipRatioIdealSlipAngle's writes
+public:
     float idealSlipAngle = 0;
     float differentialSlipRatio = 0;
     float tanSlipAngle = 0;

@@ -91,6 +91,7 @@ void Wheel::FindIdealSlipRatioIdealSlipAngle(float load, int i, int iterations) 
         }
     }
     slipAngle_hat[i] = bestSlip;
+    ++tablesVersion_;  // the look-up's kept entries are stale
 }
 
 void Wheel::CalculateIdealSlipRatioIdealSlipAngle(int tablesize) {
@@ -102,18 +103,29 @@ void Wheel::CalculateIdealSlipRatioIdealSlipAngle(int tablesize) {
 void Wheel::LookupIdealSlipRatioIdealSlipAngle(float load) {
     const int size = int(slipRatio_hat.size());
     if (size == 0) return;
+    // The table entries i and j, from the span kept since the last look-up while
+    // the load stays between the same entries and the tables are unchanged.
+    auto span = [this](int i, int j) -> const PeakSlipSpan& {
+        PeakSlipSpan& e = peakSpan_;
+        if (e.i != i || e.j != j || e.tables != tablesVersion_)
+            e = {i, j, tablesVersion_, slipRatio_hat[i], slipRatio_hat[j], slipAngle_hat[i], slipAngle_hat[j]};
+        return e;
+    };
     if (load < 0.5f) {
-        idealSlipRatio = slipRatio_hat[0];
-        idealSlipAngle = slipAngle_hat[0];
+        const PeakSlipSpan& e = span(0, 0);
+        idealSlipRatio = e.ratio0;
+        idealSlipAngle = e.angle0;
     } else if (load >= 0.5f * float(size)) {
-        idealSlipRatio = slipRatio_hat[size - 1];
-        idealSlipAngle = slipAngle_hat[size - 1];
+        const PeakSlipSpan& e = span(size - 1, size - 1);
+        idealSlipRatio = e.ratio0;
+        idealSlipAngle = e.angle0;
     } else {
         const int i = std::min(std::max(int(2.f * load) - 1, 0), size - 1);
         const int j = std::min(i + 1, size - 1);
         const float w = 2.f * (load - float(i + 1) * 0.5f);
-        idealSlipRatio = slipRatio_hat[i] + (slipRatio_hat[j] - slipRatio_hat[i]) * w;
-        idealSlipAngle = slipAngle_hat[i] + (slipAngle_hat[j] - slipAngle_hat[i]) * w;
+        const PeakSlipSpan& e = span(i, j);
+        idealSlipRatio = e.ratio0 + (e.ratio1 - e.ratio0) * w;
+        idealSlipAngle = e.angle0 + (e.angle1 - e.angle0) * w;
     }
 }
 

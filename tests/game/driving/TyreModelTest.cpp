@@ -102,6 +102,32 @@ TEST(TyreModel, PeakSlipTablesHoldThePeaksAndInterpolate) {
     }
 }
 
+TEST(TyreModel, PeakSlipLookUpReadsTablesWrittenSinceTheLastOne) {
+    testsupport::TestEngine eng(0.02f);
+    Wheel* w = MakeWheel(eng);
+    auto expectMidway = [&](const char* when) {  // 1.25 kN: halfway between entries 1 and 2
+        w->LookupIdealSlipRatioIdealSlipAngle(1.25f);
+        EXPECT_NEAR(w->idealSlipRatio, (w->slipRatio_hat[1] + w->slipRatio_hat[2]) / 2, 1e-5f) << when;
+        EXPECT_NEAR(w->idealSlipAngle, (w->slipAngle_hat[1] + w->slipAngle_hat[2]) / 2, 1e-4f) << when;
+    };
+    expectMidway("sport tyres");
+    // Tables of another tyre kind, at the same load.
+    const float sportRatio = w->slipRatio_hat[1], sportAngle = w->slipAngle_hat[1];
+    TireParameters::Set set;
+    ASSERT_TRUE(TireParameters::Find("truck_front", set));
+    w->a = *set.a;
+    w->b = *set.b;
+    w->CalculateIdealSlipRatioIdealSlipAngle(20);
+    ASSERT_NE(w->slipRatio_hat[1], sportRatio);
+    ASSERT_NE(w->slipAngle_hat[1], sportAngle);
+    expectMidway("truck tyres");
+    // One entry searched again, for another load.
+    const float before = w->slipAngle_hat[2];
+    w->FindIdealSlipRatioIdealSlipAngle(10.f, 2, 400);
+    ASSERT_NE(w->slipAngle_hat[2], before);
+    expectMidway("entry 2 searched again");
+}
+
 TEST(TyreModel, SteadySlipGivesThePeakForceAndCombinedSlipShares) {
     testsupport::TestEngine eng(0.02f);
     Wheel* w = MakeWheel(eng);
