@@ -41,8 +41,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
 }
 
 void PhysicsWorld::RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional<RaycastHit>> hits,
-                                uint32_t mask, QueryTriggers triggers, RaySearchCache* cache) {
-    world_->RaycastBatch(rays, hits, mask, triggers, cache);
+                                uint32_t mask, QueryTriggers triggers, RaySearchCache* cache, RayHitFields fields) {
+    world_->RaycastBatch(rays, hits, mask, triggers, cache, fields);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,

@@ -42,6 +42,12 @@ struct RayQuery {
     float maxDistance = 0;
 };
 
+// What the hits of a batch report: everything Raycast does, or only where and what
+// each ray hit (point, normal, distance, collider: what a wheel reads), which
+// leaves a mesh hit's triangle index at -1 and its weights and texture coordinate
+// at zero and saves working them out.
+enum class RayHitFields { All, Surface };
+
 // What a batch of rays found in the world's triangle meshes, kept between steps by
 // whoever casts a group of rays that moves together (a car's wheels). While the
 // rays stay near where they were and the meshes are unchanged, the next batch
@@ -103,7 +109,8 @@ public:
     // long as `rays`. A cache (see RaySearchCache) saves most of the search when the
     // same group of rays is cast again a step later.
     void RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional<RaycastHit>> hits,
-                      uint32_t layerMask, QueryTriggers triggers, RaySearchCache* cache = nullptr);
+                      uint32_t layerMask, QueryTriggers triggers, RaySearchCache* cache = nullptr,
+                      RayHitFields fields = RayHitFields::All);
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers);
     std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
                                       uint32_t layerMask, QueryTriggers triggers);

@@ -89,6 +89,7 @@ void Axles::FixedUpdate() {
     }
     if (castWheels_.empty()) return;
     hits_.resize(rays_.size());
-    world_->RaycastBatch(rays_, hits_, mask, engine::QueryTriggers::Ignore, &rayCache_);
+    // A wheel reads where and what its ray hit, never the triangle's texture coordinate.
+    world_->RaycastBatch(rays_, hits_, mask, engine::QueryTriggers::Ignore, &rayCache_, engine::RayHitFields::Surface);
     for (size_t i = 0; i < castWheels_.size(); ++i) castWheels_[i]->SetGroundHit(rays_[i], hits_[i]);
 }

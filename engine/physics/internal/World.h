@@ -253,7 +253,7 @@ public:
     std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
                                        QueryTriggers triggers);
     void RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional<RaycastHit>> hits, uint32_t mask,
-                      QueryTriggers triggers, RaySearchCache* cache);
+                      QueryTriggers triggers, RaySearchCache* cache, RayHitFields fields);
     std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask,
                                    QueryTriggers triggers);
 

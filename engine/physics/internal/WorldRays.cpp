@@ -118,6 +118,8 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     ClosestRay() = default;
     explicit ClosestRay(const QueryFilter& f) : filter(f) {}
     QueryFilter filter;
+    // Whether a hit on a triangle mesh reports its triangle, weights and texture coordinate.
+    bool triangleFields = true;
     Hit best;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -131,7 +133,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
         best.object = object;
         best.fraction = fraction;
         best.normal = normal;
-        best.triangle = n->concave ? triangle : -1;
+        best.triangle = n->concave && triangleFields ? triangle : -1;
         best.hasWeights = false;
         m_closestHitFraction = fraction;
         m_collisionObject = object;
@@ -417,9 +419,11 @@ void World::CastOnMesh(const btCollisionObject& object, const PreparedRay* rays,
         btVector3 normal = hit->normal;
         normal.normalize();
         if (back) normal = -normal;
-        Hit& best = results[i].best;
-        if (results[i].Take(ColliderAt(&object, hit->index), &object, fraction, object.getWorldTransform().getBasis() * normal, hit->index))
-            best.hasWeights = Barycentric(hit->v, from[i].lerp(to[i], fraction), best.weights);
+        ClosestRay& result = results[i];
+        if (result.Take(ColliderAt(&object, hit->index), &object, fraction, object.getWorldTransform().getBasis() * normal,
+                        hit->index) &&
+            result.best.triangle >= 0)
+            result.best.hasWeights = Barycentric(hit->v, from[i].lerp(to[i], fraction), result.best.weights);
     }
 }
 
@@ -436,7 +440,7 @@ std::optional<RaycastHit> World::Raycast(const Vec3& origin, const Vec3& directi
 }
 
 void World::RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional<RaycastHit>> hits, uint32_t mask,
-                         QueryTriggers triggers, RaySearchCache* cache) {
+                         QueryTriggers triggers, RaySearchCache* cache, RayHitFields fields) {
     if (hits.size() < rays.size()) {
         Log::Error("physics: ray batch of ", rays.size(), " rays given room for ", hits.size(), " hits");
         rays = rays.first(hits.size());
@@ -448,7 +452,10 @@ void World::RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional
         const size_t n = std::min(kGroup, rays.size() - start);
         std::array<PreparedRay, kGroup> prepared;
         std::array<ClosestRay, kGroup> results;
-        for (auto& r : results) r.filter = filter;
+        for (auto& r : results) {
+            r.filter = filter;
+            r.triangleFields = fields == RayHitFields::All;
+        }
         for (size_t i = 0; i < n; ++i) Prepare(rays[start + i], prepared[i]);
         // Only a batch that fits one group keeps its search: the cache is for one
         // group of rays that moves together.

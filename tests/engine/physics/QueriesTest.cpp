@@ -438,3 +438,39 @@ TEST_F(PhysicsTest, RayBatchOnAMeshHitsExactlyWhereBulletsOwnRayTestDoes) {
     EXPECT_EQ(flatHits, 2 * 81);
     EXPECT_GT(bumpyHits, 150);
 }
+
+// A batch asked for the surface only reports where and what each ray hit as the full
+// batch does, and leaves a mesh hit's triangle, weights and texture coordinate unset.
+TEST_F(PhysicsTest, RayBatchForTheSurfaceOnlyReportsTheSameHitWithoutTheTriangle) {
+    auto* ground = CreateObject("ground");
+    ground->transform().SetEulerAngles({2, 20, 0});
+    ASSERT_TRUE(ground->AddComponent<MeshCollider>()->SetMesh(BumpyGround(12, 0.3f)));
+    Box("crate", {1.5f, 0.5f, 1.5f}, {1, 1, 1});
+    Steps(1);
+    std::vector<RayQuery> rays = {
+        {{-1.2f, 2, 0.7f}, {0, -1, 0}, 4}, {{0.4f, 2, -1.1f}, {0.1f, -1, 0}, 4},  // on the mesh
+        {{1.5f, 3, 1.5f}, {0, -1, 0}, 4},                                          // on the crate
+        {{0, 2, 0}, {0, 1, 0}, 4},                                                 // up into nothing
+    };
+    auto& world = PhysicsWorld::Current();
+    std::vector<std::optional<RaycastHit>> all(rays.size()), surface(rays.size());
+    RaySearchCache cache;
+    world.RaycastBatch(rays, all, Physics::AllLayers, QueryTriggers::Ignore);
+    world.RaycastBatch(rays, surface, Physics::AllLayers, QueryTriggers::Ignore, &cache, RayHitFields::Surface);
+    for (size_t i = 0; i < rays.size(); ++i) {
+        SCOPED_TRACE("ray " + std::to_string(i));
+        ASSERT_EQ(surface[i].has_value(), all[i].has_value());
+        if (!all[i]) continue;
+        EXPECT_EQ(surface[i]->collider, all[i]->collider);
+        EXPECT_EQ(surface[i]->point, all[i]->point);
+        EXPECT_EQ(surface[i]->normal, all[i]->normal);
+        EXPECT_EQ(surface[i]->distance, all[i]->distance);
+        EXPECT_EQ(surface[i]->triangleIndex, -1);
+        EXPECT_EQ(surface[i]->barycentricCoordinate, Vec3(0, 0, 0));
+        EXPECT_EQ(surface[i]->textureCoord, Vec2(0, 0));
+    }
+    EXPECT_GE(all[0]->triangleIndex, 0);
+    EXPECT_GE(all[1]->triangleIndex, 0);
+    EXPECT_EQ(all[2]->gameObject()->name(), "crate");
+    EXPECT_FALSE(all[3]);
+}
