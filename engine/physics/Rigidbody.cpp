@@ -30,6 +30,33 @@ bool Refuse(const Rigidbody& rb, const char* what) {
     return true;
 }
 
+// A dynamic body in Bullet woken at once, not after the next step.
+void Wake(BodyNode* n) {
+    if (btRigidBody* b = Dynamic(n)) physics_internal::Activate(*b);
+}
+
+// Adds to what the body takes in the next step; the sums are per mode, as the
+// step applies each mode its own way.
+void AddLinear(BodyNode& b, const btVector3& f, ForceMode mode, float mass) {
+    switch (mode) {
+    case ForceMode::Force: b.force += f; break;
+    case ForceMode::Acceleration: b.accel += f; break;
+    case ForceMode::Impulse: b.deltaV += f / mass; break;
+    case ForceMode::VelocityChange: b.deltaV += f; break;
+    }
+    b.pending = true;
+}
+
+void AddAngular(BodyNode& b, const btVector3& t, ForceMode mode) {
+    switch (mode) {
+    case ForceMode::Force: b.torque += t; break;
+    case ForceMode::Acceleration: b.angularAccel += t; break;
+    case ForceMode::Impulse: b.angularImpulse += t; break;
+    case ForceMode::VelocityChange: b.deltaW += t; break;
+    }
+    b.pending = true;
+}
+
 } // namespace
 
 Rigidbody::~Rigidbody() {
@@ -61,8 +88,8 @@ void Rigidbody::Sanitize() {
     constraints_ &= RigidbodyConstraints::FreezeAll;
 }
 
-physics_internal::BodyNode* Rigidbody::Joined() const {
-    if (!node_ && isActiveAndEnabled() && !gameObject().isTemplate() && Engine::HasCurrent())
+physics_internal::BodyNode* Rigidbody::JoinLate() const {
+    if (isActiveAndEnabled() && !gameObject().isTemplate() && Engine::HasCurrent())
         Engine::Current().system<PhysicsWorld>().impl().Register(const_cast<Rigidbody&>(*this));
     return node_;
 }
@@ -312,16 +339,8 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
         else if (mode == ForceMode::VelocityChange) velocity_ += force;
         return;
     }
-    BodyNode& b = *node_;
-    const btVector3 f = ToBt(force);
-    switch (mode) {
-    case ForceMode::Force: b.force += f; break;
-    case ForceMode::Acceleration: b.accel += f; break;
-    case ForceMode::Impulse: b.deltaV += f / mass_; break;
-    case ForceMode::VelocityChange: b.deltaV += f; break;
-    }
-    b.pending = true;
-    if (force != Vec3(0, 0, 0)) WakeUp();  // a pushed body is awake at once, not after the next step
+    AddLinear(*node_, ToBt(force), mode, mass_);
+    if (force != Vec3(0, 0, 0)) Wake(node_);
 }
 
 void Rigidbody::AddRelativeForce(const Vec3& localForce, ForceMode mode) {
@@ -333,8 +352,20 @@ void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& p, ForceMode m
         Refuse(*this, "non-finite force or position");
         return;
     }
-    AddForce(force, mode);
-    AddTorque(glm::cross(p - worldCenterOfMass(), force), mode);
+    BodyNode* b = Joined();
+    if (isKinematic_ || !b || !b->built()) {
+        // Kept or dropped as a force and a torque added one by one would be.
+        AddForce(force, mode);
+        AddTorque(glm::cross(p - worldCenterOfMass(), force), mode);
+        return;
+    }
+    // A body in Bullet (every wheel's force, several a step): both sums in one pass,
+    // with the centre of mass read once and the body woken once.
+    const Vec3 torque = glm::cross(p - ToVec(b->body->getCenterOfMassPosition()), force);
+    AddLinear(*b, ToBt(force), mode, mass_);
+    if (Finite(torque)) AddAngular(*b, ToBt(torque), mode);
+    else Refuse(*this, "non-finite torque");
+    if (force != Vec3(0, 0, 0)) Wake(b);  // without a force there is no torque either
 }
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
@@ -343,16 +374,8 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
         return;
     }
     if (isKinematic_ || !Joined()) return;
-    BodyNode& b = *node_;
-    const btVector3 t = ToBt(torque);
-    switch (mode) {
-    case ForceMode::Force: b.torque += t; break;
-    case ForceMode::Acceleration: b.angularAccel += t; break;
-    case ForceMode::Impulse: b.angularImpulse += t; break;
-    case ForceMode::VelocityChange: b.deltaW += t; break;
-    }
-    b.pending = true;
-    if (torque != Vec3(0, 0, 0)) WakeUp();
+    AddAngular(*node_, ToBt(torque), mode);
+    if (torque != Vec3(0, 0, 0)) Wake(node_);
 }
 
 void Rigidbody::AddRelativeTorque(const Vec3& localTorque, ForceMode mode) {
@@ -374,8 +397,6 @@ void Rigidbody::Sleep() {
     b->setActivationState(ISLAND_SLEEPING);
 }
 
-void Rigidbody::WakeUp() {
-    if (btRigidBody* b = Dynamic(node_)) b->activate(true);
-}
+void Rigidbody::WakeUp() { Wake(node_); }
 
 } // namespace engine

@@ -119,8 +119,10 @@ private:
     friend class physics_internal::World;
     void Sanitize();
     // The body's node, joining the world first when the body is active but its
-    // OnEnable has not run yet (a component reading it in an earlier Awake).
-    physics_internal::BodyNode* Joined() const;
+    // OnEnable has not run yet (a component reading it in an earlier Awake). Inline:
+    // every force a wheel adds asks for it.
+    physics_internal::BodyNode* Joined() const { return node_ ? node_ : JoinLate(); }
+    physics_internal::BodyNode* JoinLate() const;
     physics_internal::BodyNode* node_ = nullptr;
 
     float mass_ = 1.f;

@@ -68,6 +68,15 @@ template <class T> void EraseValue(std::vector<T*>& v, T* x) {
     if (it != v.end()) v.erase(it);
 }
 
+// Bullet's activate(true), without its call into the library where it would change
+// nothing: the object is awake (or never sleeps) and its sleep timer stands at zero,
+// as a car's does whenever a wheel pushes it.
+inline void Activate(const btCollisionObject& o) {
+    const int state = o.getActivationState();
+    if ((state == ACTIVE_TAG || state == DISABLE_DEACTIVATION) && o.getDeactivationTime() == 0) return;
+    o.activate(true);
+}
+
 // Tags in Bullet's user index marking shapes and objects that are ours.
 constexpr int kShapeTag = 0x53485045;
 constexpr int kObjectTag = 0x4f424a45;

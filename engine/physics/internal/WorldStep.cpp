@@ -195,7 +195,7 @@ void World::PrepareBodies(float dt) {
         if (!b.built() || b.kinematic) continue;
         btRigidBody& body = *b.body;
         const Rigidbody& rb = *b.rb;
-        if (b.pending) body.activate(true);
+        if (b.pending) Activate(body);
         if (body.isActive()) {
             btVector3 v = body.getLinearVelocity() / (1 + rb.drag_ * dt);
             btVector3 w = body.getAngularVelocity() / (1 + rb.angularDrag_ * dt);

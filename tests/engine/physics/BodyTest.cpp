@@ -313,6 +313,27 @@ TEST_F(PhysicsTest, AnyPushWakesASleepingBodyAtOnce) {
     }
 }
 
+TEST_F(PhysicsTest, APushRestartsTheSleepTimer) {
+    // A body at rest falls asleep 2 s after its last push, however slight the push.
+    Ground();
+    auto* body = Box("resting", {0, 0.5f, 0}, {1, 1, 1}, 1)->GetComponent<Rigidbody>();
+    const std::pair<const char*, std::function<void()>> pushes[] = {
+        {"force", [&] { body->AddForce({0, 1e-3f, 0}); }},
+        {"force at a point", [&] { body->AddForceAtPosition({1e-3f, 0, 0}, {0, 0.9f, 0}); }},
+        {"torque", [&] { body->AddTorque({0, 1e-3f, 0}); }},
+    };
+    for (const auto& [name, push] : pushes) {
+        body->WakeUp();
+        Steps(75);
+        ASSERT_FALSE(body->IsSleeping()) << name;
+        push();
+        Steps(75);  // 3 s at rest, 1.5 s of it since the push
+        EXPECT_FALSE(body->IsSleeping()) << name;
+        Steps(40);
+        EXPECT_TRUE(body->IsSleeping()) << name;
+    }
+}
+
 TEST_F(PhysicsTest, BadInputIsRefusedWithALogLineAndChangesNothing) {
     Rigidbody* rb = Floating({1, 1, 1}, 5);
     Steps(1);
