@@ -256,7 +256,7 @@ void Rigidbody::SetCenterOfMass(const Vec3& p) {
     centerOfMass_ = p;
     if (node_) {
         node_->world->Flush();
-        node_->world->ApplyMassFrame(*node_);
+        node_->world->ApplyCenterOfMass(*node_);
     }
 }
 
@@ -265,7 +265,7 @@ void Rigidbody::ResetCenterOfMass() {
     customCenterOfMass_ = false;
     if (node_) {
         node_->world->Flush();
-        node_->world->ApplyMassFrame(*node_);
+        node_->world->ApplyCenterOfMass(*node_);
     }
 }
 

@@ -129,6 +129,12 @@ struct ColliderNode {
     // Place in the owner body.
     int childIndex = -1;
     btTransform relPose = btTransform::getIdentity();  // collider object in the body object's frame
+    // A solid child's compound pose is toCom * relPose * offset; its origin, as Bullet
+    // multiplies it, is offsetTurned + (relPoseTurned + toCom's origin). Both parts
+    // depend only on the centre-of-mass axes, so a centre moved within the same axes
+    // (a car's, every step) costs two adds per child, with the very same result.
+    btVector3 relPoseTurned{0, 0, 0};  // toCom's basis * relPose's origin
+    btVector3 offsetTurned{0, 0, 0};   // (toCom * relPose)'s basis * offset's origin
     uint64_t syncedVersion = 0;
     int pairCount = 0;
     bool warned = false;
@@ -156,6 +162,11 @@ struct BodyNode {
     std::unique_ptr<btRigidBody> body;
     ObjectRecord record;
     btTransform comLocal = btTransform::getIdentity();  // centre-of-mass frame in the object's frame
+    btTransform toCom = btTransform::getIdentity();     // comLocal.inverse(), for the pose written back every step
+    void SetComLocal(const btTransform& frame) {
+        comLocal = frame;
+        toCom = frame.inverse();
+    }
     PrincipalInertia automatic;
     bool hasVolume = false;
     bool kinematic = false;  // as built
@@ -238,6 +249,8 @@ public:
     // ---- body operations (Rigidbody)
     void ApplyMass(BodyNode& b);
     void ApplyMassFrame(BodyNode& b);
+    // Only the centre of mass changed, not its axes (a car's, every step while cornering).
+    void ApplyCenterOfMass(BodyNode& b);
     void ApplyGravityFlag(BodyNode& b);
     void ApplyConstraints(BodyNode& b);
     void ApplySleep(BodyNode& b);
@@ -313,6 +326,7 @@ private:
     void ApplyJointFrames(JointNode& j);
     void ApplyJointLimits(JointNode& j, const JointLimits& limits);
     btTransform RelativePose(const ColliderNode& n, const BodyNode& b) const;
+    void MoveBodyFrame(BodyNode& b, const btTransform& centreOfMassPose);
     bool NeedsShape(const ColliderNode& n, bool hullForConcave) const;
     void CaptureJoint(JointNode& j, Rigidbody& a, Rigidbody* b);
 

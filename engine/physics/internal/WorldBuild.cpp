@@ -267,6 +267,17 @@ btTransform World::RelativePose(const ColliderNode& n, const BodyNode& b) const 
     return Pose(bodyT->lossyScale() * p, glm::normalize(q));
 }
 
+namespace {
+// A solid collider's pose in its body's compound, keeping the parts of its origin that a
+// move of the centre alone leaves as they are.
+btTransform ChildPose(ColliderNode& n, const BodyNode& b) {
+    const btTransform turned = b.toCom * n.relPose;
+    n.relPoseTurned = b.toCom.getBasis() * n.relPose.getOrigin();
+    n.offsetTurned = turned.getBasis() * n.offset.getOrigin();
+    return turned * n.offset;
+}
+} // namespace
+
 btTransform World::ComFrame(const BodyNode& b) const {
     const Rigidbody& rb = *b.rb;
     const Vec3 com = rb.customCenterOfMass_ ? rb.centerOfMass_ : Vec3(b.automatic.centerOfMass);
@@ -283,7 +294,7 @@ btVector3 World::InertiaOf(const BodyNode& b) const {
             btScalar(std::max(m.z, largest * 1e-4))};
 }
 
-btTransform World::ObjectPose(const BodyNode& b) const { return b.body->getWorldTransform() * b.comLocal.inverse(); }
+btTransform World::ObjectPose(const BodyNode& b) const { return b.body->getWorldTransform() * b.toCom; }
 
 void World::AddToWorld(BodyNode& b) { dynamics_->addRigidBody(b.body.get(), -1, -1); }
 void World::RemoveFromWorld(BodyNode& b) {
@@ -399,17 +410,16 @@ void World::BuildBody(BodyNode& b) {
         b.automatic = {};
         b.automatic.moments = glm::dvec3(1.0 / 6.0);
     }
-    b.comLocal = ComFrame(b);
+    b.SetComLocal(ComFrame(b));
 
-    const btTransform toCom = b.comLocal.inverse();
-    if (b.children.size() == 1 && NearIdentity(toCom * b.children[0]->relPose * b.children[0]->offset)) {
+    if (b.children.size() == 1 && NearIdentity(ChildPose(*b.children[0], b))) {
         b.shape = b.children[0]->shape.get();
         b.children[0]->childIndex = 0;
     } else {
         b.compound = std::make_unique<btCompoundShape>(b.children.size() > 8, int(b.children.size()));
         for (size_t i = 0; i < b.children.size(); ++i) {
             ColliderNode* n = b.children[i];
-            b.compound->addChildShape(toCom * n->relPose * n->offset, n->shape.get());
+            b.compound->addChildShape(ChildPose(*n, b), n->shape.get());
             n->childIndex = int(i);
         }
         b.shape = b.compound.get();
@@ -539,16 +549,47 @@ void World::ApplyMassFrame(BodyNode& b) {
     }
     Transform& t = b.rb->transform();
     const btTransform obj = Pose(t.position(), t.rotation());
-    const btVector3 oldCom = b.body->getCenterOfMassPosition();
-    b.comLocal = frame;
-    const btTransform toCom = frame.inverse();
+    b.SetComLocal(frame);
     const int n = int(b.children.size());
-    for (int i = 0; i < n; ++i)
-        b.compound->updateChildTransform(i, toCom * b.children[size_t(i)]->relPose * b.children[size_t(i)]->offset,
-                                         i + 1 == n);
+    for (int i = 0; i < n; ++i) b.compound->updateChildTransform(i, ChildPose(*b.children[size_t(i)], b), i + 1 == n);
     if (n == 0) b.compound->recalculateLocalAabb();
-    b.body->setCenterOfMassTransform(obj * frame);
+    MoveBodyFrame(b, obj * frame);
     ApplyMass(b);
+}
+
+void World::ApplyCenterOfMass(BodyNode& b) {
+    if (!b.built()) return;
+    const Rigidbody& rb = *b.rb;
+    // ComFrame's origin; its axes are comLocal's already (every change of them goes
+    // through ApplyMassFrame or a rebuild).
+    const btVector3 com = ToBt(rb.customCenterOfMass_ ? rb.centerOfMass_ : Vec3(b.automatic.centerOfMass));
+    if (com == b.comLocal.getOrigin()) return;
+    if (!b.compound) {
+        ApplyMassFrame(b);
+        return;
+    }
+    // The same axes, another origin: what ApplyMassFrame would compute, without the
+    // frame's rotation made again and with each child's basis and the parts of its
+    // origin that stay kept (the car's aid moves its centre every step). Mass and
+    // moments do not depend on the centre.
+    const btTransform frame(b.comLocal.getBasis(), com);
+    Transform& t = b.rb->transform();
+    const btTransform obj = Pose(t.position(), t.rotation());
+    b.SetComLocal(frame);
+    const int n = int(b.children.size());
+    for (int i = 0; i < n; ++i) {
+        const ColliderNode& c = *b.children[size_t(i)];
+        const btTransform child(b.compound->getChildTransform(i).getBasis(),
+                                c.offsetTurned + (c.relPoseTurned + b.toCom.getOrigin()));
+        b.compound->updateChildTransform(i, child, i + 1 == n);
+    }
+    if (n == 0) b.compound->recalculateLocalAabb();
+    MoveBodyFrame(b, obj * frame);
+}
+
+void World::MoveBodyFrame(BodyNode& b, const btTransform& centreOfMassPose) {
+    const btVector3 oldCom = b.body->getCenterOfMassPosition();
+    b.body->setCenterOfMassTransform(centreOfMassPose);
     if (!b.kinematic) {
         // Every point keeps its velocity: the new centre moves as that point did.
         const btVector3 w = b.body->getAngularVelocity();
@@ -612,8 +653,8 @@ void World::CaptureJoint(JointNode& j, Rigidbody& ra, Rigidbody* rbB) {
 
 void World::ApplyJointFrames(JointNode& j) {
     if (!j.constraint || !j.a) return;
-    const btTransform fa = j.a->comLocal.inverse() * j.frameA;
-    const btTransform fb = j.b ? j.b->comLocal.inverse() * j.frameB : j.frameB;
+    const btTransform fa = j.a->toCom * j.frameA;
+    const btTransform fb = j.b ? j.b->toCom * j.frameB : j.frameB;
     j.constraint->setFrames(fa, fb);
 }
 
@@ -658,8 +699,8 @@ void World::BuildJoint(JointNode& j) {
     j.warned = false;
     const std::shared_ptr<ObjectHandle> handle = rbB ? rbB->handle() : nullptr;
     if (j.recapture || j.captured != handle || j.capturedWorld != (rbB == nullptr)) CaptureJoint(j, *ra, rbB);
-    const btTransform fa = na->comLocal.inverse() * j.frameA;
-    const btTransform fb = nb ? nb->comLocal.inverse() * j.frameB : j.frameB;
+    const btTransform fa = na->toCom * j.frameA;
+    const btTransform fb = nb ? nb->toCom * j.frameB : j.frameB;
     btRigidBody& bodyB = nb ? *nb->body : btTypedConstraint::getFixedBody();
     j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*na->body, bodyB, fa, fb, RO_XYZ);
     // Stiff stops: a hitch or a tow joint should not stretch under load.

@@ -125,6 +125,53 @@ TEST_F(PhysicsTest, MovingTheCentreOfMassKeepsThePoseAndEveryPointsVelocity) {
     EXPECT_NEAR(glm::length(rb->centerOfMass()), 0, 1e-6f);
 }
 
+TEST_F(PhysicsTest, ChangedMassFramesLeaveTheCollidersAndThePoseWhereTheyAre) {
+    // A car-like body: the box on a child object, the body turned a quarter about y,
+    // so the box spans x -1..3, y 10..11, z -1..1 in the world.
+    SceneObject* root = CreateObject("body");
+    root->transform().SetPosition({0, 10, 0});
+    root->transform().SetEulerAngles({0, 90, 0});
+    Rigidbody* rb = root->AddComponent<Rigidbody>();
+    rb->SetMass(10);
+    rb->SetUseGravity(false);
+    Box("shell", {0, 0, 0}, {2, 1, 4}, 0, &root->transform())->transform().SetLocalPosition({0, 0.5f, 1});
+    Steps(1);
+    const Vec3 pos = root->transform().position();
+    const Quat rot = root->transform().rotation();
+    struct Probe {
+        Vec3 from, dir;
+        float hitAt;  // the face's coordinate along the ray's axis; NaN: the ray misses
+    };
+    const float miss = std::nanf("");
+    const Probe probes[] = {
+        {{2.9f, 20, 0}, {0, -1, 0}, 11},    {{-0.9f, 20, 0.9f}, {0, -1, 0}, 11}, {{3.1f, 20, 0}, {0, -1, 0}, miss},
+        {{10, 10.5f, 0.9f}, {-1, 0, 0}, 3}, {{10, 10.5f, 1.1f}, {-1, 0, 0}, miss}, {{1, 10.05f, -10}, {0, 0, 1}, -1},
+        {{1, 9.95f, -10}, {0, 0, 1}, miss},
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"centre", [&] { rb->SetCenterOfMass({0.3f, -0.2f, 0.1f}); }},
+        {"centre again", [&] { rb->SetCenterOfMass({-0.5f, 0.3f, 1.4f}); }},
+        {"axes", [&] { rb->SetInertiaTensorRotation(glm::angleAxis(0.5f, glm::normalize(Vec3(1, 2, 0)))); }},
+        {"centre in turned axes", [&] { rb->SetCenterOfMass({0.2f, 0, -0.6f}); }},
+        {"centre reset", [&] { rb->ResetCenterOfMass(); }},
+        {"axes reset", [&] { rb->ResetInertiaTensor(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        Steps(3);
+        EXPECT_NEAR(glm::length(root->transform().position() - pos), 0, 1e-5f) << name;
+        EXPECT_NEAR(std::fabs(glm::dot(root->transform().rotation(), rot)), 1, 1e-6f) << name;
+        for (const Probe& p : probes) {
+            RaycastHit hit;
+            const bool got = Physics::Raycast(p.from, p.dir, hit, 30);
+            ASSERT_EQ(got, !std::isnan(p.hitAt)) << name << " ray from " << p.from.x << "," << p.from.y << "," << p.from.z;
+            if (got) {
+                EXPECT_NEAR(glm::dot(hit.point, glm::abs(p.dir)), p.hitAt, 1e-4f) << name;
+            }
+        }
+    }
+}
+
 TEST_F(PhysicsTest, AutomaticMassPropertiesFollowTheColliders) {
     const double pi = 3.14159265358979;
     struct Case {
