@@ -426,7 +426,8 @@ def ui_root():
         "ManualModeSprites": ["UI Root/Menus/Gearbox/Modes/Easy", "UI Root/Menus/Gearbox/Modes/Normal",
                               "UI Root/Menus/Gearbox/Modes/Hard"],
     }
-    return obj("UI Root", components=[{"type": "ui::Root"}, {"type": "ui::Panel"},
+    # The interface is laid out for a 1280 x 720 box, which stays whole on narrower screens.
+    return obj("UI Root", components=[{"type": "ui::Root", "fields": {"manualWidth": 1280}}, {"type": "ui::Panel"},
                                       {"type": "MenuLevelParent", "fields": fields}],
                children=[obj("Menus", children=menus), obj("HUD", children=hud),
                          label("Message", active=False, extra=[{"type": "ui::Typewriter"}])])

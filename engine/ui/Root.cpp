@@ -1,5 +1,7 @@
 #include "engine/ui/Root.h"
 
+#include <algorithm>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/Engine.h"
@@ -29,7 +31,11 @@ engine::Vec2 Root::screenSize() const {
     return {float(d.screenWidth > 0 ? d.screenWidth : 1), float(d.screenHeight > 0 ? d.screenHeight : 1)};
 }
 
-float Root::pixelScale() const { return screenSize().y / float(height()); }
+float Root::pixelScale() const {
+    const engine::Vec2 screen = screenSize();
+    const float byHeight = screen.y / float(height());
+    return manualWidth > 0 ? std::min(byHeight, screen.x / float(manualWidth)) : byHeight;
+}
 
 Rect Root::rect() const {
     const engine::Vec2 half = screenSize() / pixelScale() * 0.5f;

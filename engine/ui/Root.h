@@ -1,8 +1,11 @@
 #pragma once
 // The root of a UI tree. Its local space is UI space: the origin at the centre of
 // the screen, y up, and `manualHeight` units from the bottom of the screen to the
-// top whatever the screen's size (the width follows the screen's aspect). Touches
-// that hit no widget land on the root itself (the background).
+// top whatever the screen's size (the width follows the screen's aspect). With
+// `manualWidth` set, a screen narrower than manualWidth x manualHeight (a 4:3 tablet,
+// a phone held upright) shows at least `manualWidth` units across instead, so that
+// content laid out for that box stays on the screen. Touches that hit no widget land
+// on the root itself (the background).
 #include "engine/core/Component.h"
 #include "engine/math/Vec.h"
 #include "engine/scene/FieldVisitor.h"
@@ -13,8 +16,12 @@ namespace ui {
 class Root : public engine::Behaviour {
 public:
     int manualHeight = 720;
+    int manualWidth = 0;  // 0: the width follows the screen's aspect alone
 
-    void Fields(engine::FieldVisitor& f) override { f("manualHeight", manualHeight); }
+    void Fields(engine::FieldVisitor& f) override {
+        f("manualHeight", manualHeight);
+        f("manualWidth", manualWidth);
+    }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

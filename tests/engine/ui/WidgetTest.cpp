@@ -91,4 +91,32 @@ TEST(Root, MapsScreenPixelsToUiUnits) {
     EXPECT_EQ(f.ui().ScreenPoint(*w), engine::Vec2(1110, 465));
 }
 
+// A root with a design width keeps that width on screens narrower than its box and
+// follows the height on wider ones; without one the width follows the aspect.
+TEST(Root, ADesignWidthKeepsItsBoxOnNarrowScreens) {
+    struct Case {
+        int w, h, manualWidth;
+        float scale, halfWidth, halfHeight;
+    } cases[] = {
+        {1280, 720, 1280, 1.f, 640, 360},       // the design box itself
+        {2400, 1080, 1280, 1.5f, 800, 360},     // a wide phone: height rules
+        {1024, 768, 1280, 0.8f, 640, 480},      // a 4:3 tablet
+        {720, 1280, 1280, 0.5625f, 640, 1137.7778f},  // a phone held upright
+        {720, 1280, 0, 1280.f / 720, 202.5f, 360},    // no design width
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", width " + std::to_string(c.manualWidth));
+        uitest::UiFixture f;
+        f.eng->device().screenWidth = c.w;
+        f.eng->device().screenHeight = c.h;
+        f.root->manualWidth = c.manualWidth;
+        EXPECT_FLOAT_EQ(f.root->pixelScale(), c.scale);
+        EXPECT_NEAR(f.root->rect().xMax, c.halfWidth, 1e-3f);
+        EXPECT_NEAR(f.root->rect().yMax, c.halfHeight, 1e-3f);
+        // A widget at the design box's right edge is drawn at the screen's edge or inside it.
+        auto* w = f.Make<ui::Widget>("Edge", {630, 0}, {20, 20});
+        EXPECT_EQ(f.ui().ScreenPoint(*w).x <= float(c.w), c.manualWidth > 0);
+    }
+}
+
 } // namespace
