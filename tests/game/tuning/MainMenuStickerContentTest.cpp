@@ -15,12 +15,28 @@
 #include "game/core/PlayerDatas.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/UISystem.h"
+#include <array>
 #include <cmath>
+#include "engine/ui/Widget.h"
 #include "game/tuning/DynamicCanvas.h"
 #include "game/tuning/ExteriorTuning.h"
 #include "game/tuning/OneVinylData.h"
 #include "game/tuning/TexturePainter.h"
 #include "tests/game/core/GameFixture.h"
+
+namespace {
+
+// Whether two widgets' rectangles on the screen share any area.
+bool Overlap(const engine::SceneObject& a, const engine::SceneObject& b) {
+    auto box = [](const engine::SceneObject& o) {
+        const auto c = o.GetComponent<ui::Widget>()->worldCorners();
+        return std::array<float, 4>{c[0].x, c[0].y, c[2].x, c[2].y};
+    };
+    const auto p = box(a), q = box(b);
+    return p[0] < q[2] && q[0] < p[2] && p[1] < q[3] && q[1] < p[3];
+}
+
+} // namespace
 
 TEST(MainMenuStickerContent, TheExteriorScreenOpensWithThePainterTheCanvasAndTheCatalogue) {
     testgame::GameFixture game;
@@ -93,6 +109,20 @@ TEST(MainMenuStickerContent, TheExteriorScreenOpensWithThePainterTheCanvasAndThe
     EXPECT_LT(cellU, 0.99f);
     EXPECT_GT(cellV, 0.01f);
     EXPECT_LT(cellV, 0.99f);
+    // The editing buttons stand beside the car's stats (shown with the screen when it
+    // is opened from the garage), not over them, and every catalogue entry's price
+    // stands below its picture.
+    const engine::SceneObject* stats = game.Find("UI Root/Menu/Car Panel/Stats");
+    ASSERT_TRUE(stats);
+    engine::SceneObject* buttons = game.Find("UI Root/Menu/Exterior Tuning/Sticker Buttons");
+    ASSERT_TRUE(buttons && buttons->activeInHierarchy());
+    for (int i = 0; i < buttons->transform().childCount(); ++i) {
+        const engine::SceneObject& b = buttons->transform().GetChild(i)->gameObject();
+        if (b.activeInHierarchy() && b.GetComponent<ui::Widget>()) {
+            EXPECT_FALSE(Overlap(b, *stats)) << b.name();
+        }
+    }
+    EXPECT_FALSE(Overlap(third->GetChild(1)->gameObject(), third->GetChild(2)->gameObject()));
     ASSERT_TRUE(V::exteriorTuning->SaveVinyl());
     EXPECT_EQ(PlayerDatas::CountAllSticker(V::carId), 1);
 
