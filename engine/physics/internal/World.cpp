@@ -247,6 +247,8 @@ ColliderNode* World::EnsureNode(Collider& c) {
     auto n = std::make_unique<ColliderNode>();
     n->world = this;
     n->collider = &c;
+    n->gameObject = &c.gameObject();
+    n->transform = &c.transform();
     n->meshCollider = dynamic_cast<const MeshCollider*>(&c);
     n->handle = c.handle();
     n->id = c.instanceId();

@@ -37,6 +37,8 @@
 namespace engine {
 class Collider;
 class MeshCollider;
+class SceneObject;
+class Transform;
 class Rigidbody;
 class Joint;
 class Component;
@@ -89,21 +91,27 @@ struct ObjectRecord {
 
 enum class Role { None, Static, Child, Follower };
 
-struct ColliderNode {
+// The fields every step reads come first, in one cache line (with 1,000 cars a node's
+// lines have left the cache between the step's passes over the bodies).
+struct alignas(64) ColliderNode {
+    // Read by the sync before and the write-back after every step of its body.
     World* world = nullptr;
     Collider* collider = nullptr;
+    const SceneObject* gameObject = nullptr;  // the collider's, found once: its layer
+    const Transform* transform = nullptr;     // and its transform's version, read every step
+    uint64_t syncedVersion = 0;
+    BodyNode* owner = nullptr;
+    int layer = 0;  // cached from the object
+    Role role = Role::None;
+
     std::shared_ptr<ObjectHandle> handle;
     uint64_t id = 0;   // the collider's instance id (pair keys, ignore list)
     uint64_t seq = 0;  // registration order
     size_t index = 0;  // in World::colliders_
     bool queued = false;
-
-    BodyNode* owner = nullptr;
-    Role role = Role::None;
     size_t staticIndex = 0;  // in World::statics_ while static
 
     // Cached from the component.
-    int layer = 0;
     bool trigger = false;
     PhysicMaterial material;
 
@@ -135,7 +143,6 @@ struct ColliderNode {
     // (a car's, every step) costs two adds per child, with the very same result.
     btVector3 relPoseTurned{0, 0, 0};  // toCom's basis * relPose's origin
     btVector3 offsetTurned{0, 0, 0};   // (toCom * relPose)'s basis * offset's origin
-    uint64_t syncedVersion = 0;
     int pairCount = 0;
     bool warned = false;
 
@@ -145,52 +152,54 @@ struct ColliderNode {
     const MeshCollider* meshCollider = nullptr;
 };
 
-struct BodyNode {
+// As ColliderNode: what the step's passes and every added force read first, then what
+// a moved centre of mass reads, then the rest.
+struct alignas(64) BodyNode {
+    // Read by the sync, the forces' pass and the write-back of every step.
     World* world = nullptr;
     Rigidbody* rb = nullptr;
-    std::shared_ptr<ObjectHandle> handle;
-    uint64_t seq = 0;
-    size_t index = 0;  // in World::bodies_
-    bool queued = false;
-
-    std::vector<ColliderNode*> colliders;  // owned colliders by registration order
-    std::vector<ColliderNode*> children;   // solid ones, in compound order
-    std::vector<ColliderNode*> followers;
-
-    std::unique_ptr<btCompoundShape> compound;
-    btCollisionShape* shape = nullptr;  // the compound, or the only child's shape
     std::unique_ptr<btRigidBody> body;
-    ObjectRecord record;
-    btTransform comLocal = btTransform::getIdentity();  // centre-of-mass frame in the object's frame
-    btTransform toCom = btTransform::getIdentity();     // comLocal.inverse(), for the pose written back every step
-    void SetComLocal(const btTransform& frame) {
-        comLocal = frame;
-        toCom = frame.inverse();
-    }
-    PrincipalInertia automatic;
-    bool hasVolume = false;
-    bool kinematic = false;  // as built
-    btScalar appliedMass = -1;  // mass and principal moments the Bullet body has
-    btVector3 appliedInertia{-1, -1, -1};
-    bool detect = true;      // as built
-    Vec3 builtScale{1, 1, 1};
+    std::vector<ColliderNode*> colliders;  // owned colliders by registration order
     uint64_t syncedVersion = 0;
-    bool warned = false;
+    bool kinematic = false;  // as built
+    bool pending = false;    // forces below wait for the next step
     bool hasTarget = false;  // kinematic: where game code put it, reached at the end of the step
-    btTransform target = btTransform::getIdentity();
-    bool hasSaved = false;  // velocities saved in the Rigidbody at a teardown, about this centre
-    btVector3 savedCom{0, 0, 0};
 
     // Added by game code for the next step.
     btVector3 force{0, 0, 0}, torque{0, 0, 0};             // integrated over the step
     btVector3 accel{0, 0, 0}, angularAccel{0, 0, 0};      // mass-independent, over the step
     btVector3 deltaV{0, 0, 0}, deltaW{0, 0, 0};           // velocity changes at once
     btVector3 angularImpulse{0, 0, 0};                    // turned into deltaW with the inertia
-    bool pending = false;
     // State before this step's solver, for contact events.
     btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0}, preCom{0, 0, 0};
 
+    btTransform toCom = btTransform::getIdentity();     // comLocal.inverse(), for the pose written back every step
+    btTransform comLocal = btTransform::getIdentity();  // centre-of-mass frame in the object's frame
+    void SetComLocal(const btTransform& frame) {
+        comLocal = frame;
+        toCom = frame.inverse();
+    }
+    std::vector<ColliderNode*> children;   // solid ones, in compound order
+    std::unique_ptr<btCompoundShape> compound;
     std::vector<JointNode*> joints;
+
+    std::shared_ptr<ObjectHandle> handle;
+    uint64_t seq = 0;
+    size_t index = 0;  // in World::bodies_
+    bool queued = false;
+    std::vector<ColliderNode*> followers;
+    btCollisionShape* shape = nullptr;  // the compound, or the only child's shape
+    ObjectRecord record;
+    PrincipalInertia automatic;
+    bool hasVolume = false;
+    btScalar appliedMass = -1;  // mass and principal moments the Bullet body has
+    btVector3 appliedInertia{-1, -1, -1};
+    bool detect = true;      // as built
+    Vec3 builtScale{1, 1, 1};
+    bool warned = false;
+    btTransform target = btTransform::getIdentity();
+    bool hasSaved = false;  // velocities saved in the Rigidbody at a teardown, about this centre
+    btVector3 savedCom{0, 0, 0};
 
     bool built() const { return body != nullptr; }
 };

@@ -83,13 +83,13 @@ void World::SyncBody(BodyNode& b, float dt) {
     }
     bool rebuild = false, followersMoved = false;
     for (auto* n : b.colliders) {
-        const int layer = n->collider->gameObject().layer();
+        const int layer = n->gameObject->layer();
         if (layer != n->layer) {
             n->layer = layer;
             Refilter(b);
         }
-        if (&n->collider->gameObject() == &rb.gameObject()) continue;
-        const uint64_t cv = n->collider->transform().version();
+        if (n->gameObject == &rb.gameObject()) continue;
+        const uint64_t cv = n->transform->version();
         if (cv == n->syncedVersion) continue;
         n->syncedVersion = cv;
         if (OwnerOf(*n->collider) != &rb) {
@@ -275,7 +275,7 @@ void World::WriteBack() {
     auto noteSynced = [&](BodyNode& b) {
         b.syncedVersion = b.rb->transform().version();
         for (auto* n : b.colliders) {
-            n->syncedVersion = n->collider->transform().version();
+            n->syncedVersion = n->transform->version();
             stale |= 1u << n->layer;
         }
         PlaceFollowers(b);
