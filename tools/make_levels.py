@@ -290,6 +290,20 @@ LAMP_FIELDS = {
 }
 
 
+def selector_gate():
+    """The level gate's artwork under the gear knob: the R-D slot, the M slot to its
+    left that the knob slides up (+) and down (-), the passage between them at D, and
+    the letters of the positions."""
+    def slot(name, x, y, w, h):
+        return obj(name, position=[x, y, 0], components=[picture("SliderTrack", w, h, 1)])
+
+    def mark(text, x, y):
+        return obj(text, position=[x, y, 0],
+                   components=[{"type": "ui::Label", "fields": {"text": text, "depth": 2, "fontSize": 18}}])
+    return [slot("Gate", 0, -150, 28, 330), slot("Manual Gate", -130, -224, 28, 350), slot("Passage", -65, -225, 158, 28),
+            mark("R", 45, -75), mark("D", 45, -225), mark("M", -175, -225), mark("+", -175, -110), mark("-", -175, -345)]
+
+
 def ui_root():
     menus = [
         obj("First", active=False, children=[hud_button("Start", "StartLevel", "Start"),
@@ -347,7 +361,7 @@ def ui_root():
         obj("Selector", position=[0, 40, 0], components=[{"type": "QuickCarSettings", "fields": {
             "Shifter": "UI Root/HUD/Selector/Knob", "selectedGearLabel": "UI Root/HUD/Selector/Knob/Letter",
             "shiftingSound": "click"}}],
-            children=[obj("Knob", position=[0, -225, 0], components=[
+            children=selector_gate() + [obj("Knob", position=[0, -225, 0], components=[
                 picture("GearKnob", 80, 80, 3), {"type": "ui::DragObject"},
                 {"type": "ui::EventTrigger", "fields": {"onPress": [quick("OnTouchedGear")],
                                                         "onDrag": [quick("OnDrggingShifter")],
