@@ -78,12 +78,14 @@ private:
     friend class SceneObject;
     friend class Engine;
     void Touch();
-    Vec3 localPosition_{0, 0, 0};
-    Quat localRotation_{1, 0, 0, 0};
-    Vec3 localScale_{1, 1, 1};
+    // What a walk up the parents reads of each ancestor (world pose, version()), side by
+    // side in 56 bytes: one cache line per ancestor more often than not.
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     uint64_t version_ = 0;
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localPosition_{0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    std::vector<Transform*> children_;
 };
 
 } // namespace engine
