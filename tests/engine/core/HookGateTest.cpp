@@ -284,6 +284,7 @@ TEST(HookSkips, AChangeMidPassDecidesTheRestOfThatPass) {
         bool bOffBefore;  // b started, then switched off before the frame
         std::function<void(PassProbe& b, SceneObject& other)> act;
         std::vector<std::string> pass, next;
+        bool firstFreedBefore = false;  // the hookless first object freed at once the frame before
     };
     const std::vector<std::string> all = {"a", "b", "c"}, noB = {"a", "c"};
     const std::vector<Case> cases = {
@@ -294,10 +295,24 @@ TEST(HookSkips, AChangeMidPassDecidesTheRestOfThatPass) {
         {"b's object freed at once", false,
          [](PassProbe& b, SceneObject&) { Engine::Current().DestroyImmediate(&b.gameObject()); }, noB, noB},
         {"another object switched off", false, [](PassProbe&, SceneObject& other) { other.SetActive(false); }, all, all},
+        {"another object switched off after an earlier one was freed", false,
+         [](PassProbe&, SceneObject& other) { other.SetActive(false); }, all, all, true},
+        // Made mid-pass, d starts at the next frame and runs from then on.
+        {"d added", false,
+         [](PassProbe& b, SceneObject& other) {
+             auto* d = other.AddComponent<PassProbe>();
+             d->id = "d";
+             d->log = b.log;
+         },
+         all, {"a", "b", "c", "d"}},
     };
     for (const auto& c : cases) {
         testsupport::TestEngine eng(0.02f);
         std::vector<std::string> log;
+        // Ahead of the probes in the frame's order, a component without FixedUpdate: the
+        // pass's list and the engine's list of every component then differ by one.
+        SceneObject* first = CreateObject("first");
+        first->AddComponent<UpdateOnly>();
         PassProbe* probes[3];
         for (int i = 0; i < 3; ++i) {
             probes[i] = CreateObject(std::string(1, char('a' + i)))->AddComponent<PassProbe>();
@@ -310,6 +325,10 @@ TEST(HookSkips, AChangeMidPassDecidesTheRestOfThatPass) {
             probes[1]->SetEnabled(false);
             eng->Step(1);
         }
+        if (c.firstFreedBefore) {
+            Engine::Current().DestroyImmediate(first);
+            eng->Step(1);
+        }
         PassProbe& b = *probes[1];
         probes[0]->act = [&] { c.act(b, *other); };
         log.clear();
@@ -319,4 +338,17 @@ TEST(HookSkips, AChangeMidPassDecidesTheRestOfThatPass) {
         eng->Step(1);
         EXPECT_EQ(log, c.next) << c.name << ", next frame";
     }
+}
+
+TEST(HookSkips, APlaceFreedAtOnceAndTakenByANewComponentRunsItOnce) {
+    // An object freed between frames leaves its entry in the frame's list until the frame
+    // ends; a component made next takes the freed place, and must run once, as itself.
+    testsupport::TestEngine eng(0.02f);
+    SceneObject* old = CreateObject("old");
+    old->AddComponent<UpdateOnly>();
+    eng->Step(1);
+    Engine::Current().DestroyImmediate(old);
+    auto* fresh = CreateObject("fresh")->AddComponent<UpdateOnly>();
+    eng->Step(3);
+    EXPECT_EQ(fresh->calls, 3);
 }

@@ -52,6 +52,11 @@ TEST(ObjectArenaTest, AFreedPlaceIsTakenByTheNextObjectOfItsSize) {
     EXPECT_NE(d, a);
     for (void* p : {b, c}) ObjectArena::Free(p, 200, 8);
     ObjectArena::Free(d, 300, 8);
+    // Every freed place is kept for reuse, not only the last one freed.
+    void* e = ObjectArena::Allocate(200, 8);
+    void* f = ObjectArena::Allocate(200, 8);
+    EXPECT_EQ(std::set<void*>({e, f}), std::set<void*>({a, b}));
+    for (void* p : {e, f}) ObjectArena::Free(p, 200, 8);
 }
 
 TEST(ObjectArenaTest, EveryAlignmentAndSizeIsKept) {

@@ -389,6 +389,7 @@ TEST_F(PhysicsTest, RayBatchOnAMeshHitsExactlyWhereBulletsOwnRayTestDoes) {
         for (float z = -1; z <= 1; z += 0.25f) {
             rays.push_back({{x, 1, z}, {0, -1, 0}, 2});
             rays.push_back({{x - 0.5f, 1.5f, z + 0.5f}, {0.5f, -1.5f, -0.5f}, 3});  // lands on (x, 0, z)
+            rays.push_back({{x, 0, z}, {0, -1, 0}, 1});  // starts on the plane: Bullet finds no hit
         }
     // Bumpy grid: rays of a car's length at scattered points, some leaning.
     uint32_t seed = 12345;

@@ -201,7 +201,7 @@ TEST(Mesh, RecalculatedNormalsOfTheBoxAreItsFaceNormals) {
 // into the texture stays square on every face, and each face keeps to its own cell.
 TEST(Mesh, AtlasBoxKeepsSquarePicturesSquareOnEveryFaceOfItsScaledBox) {
     testsupport::TestEngine eng;
-    const Vec3 shapes[] = {{1, 1, 1}, {1.8f, 0.8f, 4.5f}, {2.5f, 2.3f, 6.8f}, {4, 0.5f, 1}};
+    const Vec3 shapes[] = {{1, 1, 1}, {1.8f, 0.8f, 4.5f}, {2.5f, 2.3f, 6.8f}, {4, 0.5f, 1}, {0.5f, 4, 1}};  // the last: tall
     for (const Vec3& p : shapes) {
         SCOPED_TRACE(Mesh::AtlasName(p));
         auto box = p == Vec3(1, 1, 1) ? Mesh::LoadByName("AtlasBox") : Mesh::LoadByName(Mesh::AtlasName(p));
@@ -231,6 +231,6 @@ TEST(Mesh, AtlasBoxKeepsSquarePicturesSquareOnEveryFaceOfItsScaledBox) {
     }
     // Any spelling of the same proportions gives the same mesh; a malformed name none.
     EXPECT_EQ(Mesh::LoadByName("AtlasBox 1.80 0.8 4.50"), Mesh::LoadByName("AtlasBox 1.8 0.8 4.5"));
-    for (const char* bad : {"AtlasBox 1 2", "AtlasBox -1 1 1", "AtlasBox 1 1 1 1", "AtlasBox a b c"})
+    for (const char* bad : {"AtlasBox 1 2", "AtlasBox -1 1 1", "AtlasBox 1 -1 1", "AtlasBox 1 1 0", "AtlasBox 1 1 1 1", "AtlasBox a b c"})
         EXPECT_EQ(Mesh::LoadByName(bad), nullptr) << bad;
 }

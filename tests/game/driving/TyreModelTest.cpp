@@ -126,6 +126,12 @@ TEST(TyreModel, PeakSlipLookUpReadsTablesWrittenSinceTheLastOne) {
     w->FindIdealSlipRatioIdealSlipAngle(10.f, 2, 400);
     ASSERT_NE(w->slipAngle_hat[2], before);
     expectMidway("entry 2 searched again");
+    // A load under the first entry, then one halfway between the first two entries.
+    w->LookupIdealSlipRatioIdealSlipAngle(0.3f);
+    EXPECT_EQ(w->idealSlipRatio, w->slipRatio_hat[0]);
+    w->LookupIdealSlipRatioIdealSlipAngle(0.75f);
+    EXPECT_NEAR(w->idealSlipRatio, (w->slipRatio_hat[0] + w->slipRatio_hat[1]) / 2, 1e-5f) << "after a light load";
+    EXPECT_NEAR(w->idealSlipAngle, (w->slipAngle_hat[0] + w->slipAngle_hat[1]) / 2, 1e-4f) << "after a light load";
 }
 
 TEST(TyreModel, SteadySlipGivesThePeakForceAndCombinedSlipShares) {

@@ -170,6 +170,46 @@ TEST_F(DrivingTest, ParkedOnACrossSlopeItDoesNotCreep) {
     EXPECT_LT(glm::length(car.position() - parked), 0.01f);
 }
 
+TEST_F(DrivingTest, WheelAxesFollowTheCarsPoseOnASlopeAndACrossSlope) {
+    // Pitched and rolled at once, every component of the car's rotation is non-zero, so
+    // each term of the wheel's axes counts.
+    Place("track", 10, 5);
+    Settle(1);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("wheel " + std::to_string(i));
+        const Wheel& w = *car.wheel(i);
+        ASSERT_EQ(w.camber, 0);
+        ASSERT_EQ(w.steering, 0);
+        const engine::Quat q = w.transform().rotation();
+        EXPECT_NEAR(glm::length(w.up - q * engine::Vec3(0, 1, 0)), 0, 1e-5f);
+        EXPECT_NEAR(glm::length(w.right - q * engine::Vec3(1, 0, 0)), 0, 1e-5f);
+    }
+}
+
+TEST_F(DrivingTest, BalanceFactorFirmsOnlyTheRearTyresAtSmallSlipAngles) {
+    // The steady side force of a tyre rolling at 10 m/s with a side speed, for a balance
+    // factor of the body dynamics: below 1 the rear tyres answer a small slip angle more
+    // firmly; the front tyres, and slip angles past half the peak, do not change.
+    Place();
+    Settle(1);
+    auto sideForce = [&](Wheel& w, float factor, float sideSpeed) {
+        car.dynamics->factor = factor;
+        w.tanSlipAngle = w.differentialSlipRatio = 0;
+        w.velo = 36;
+        w.wheelRoadVelo = 10;
+        w.wheelRoadVeloLat = sideSpeed;
+        w.angularVelocity = 10 / w.radiusLoaded;
+        for (int i = 0; i < 400; ++i) w.CalcForces(3500);
+        return std::fabs(w.Fy);
+    };
+    Wheel& rear = *car.wheel(2);
+    Wheel& front = *car.wheel(0);
+    const float small = 0.1f, large = 3.f;  // m/s: about 0.6 and 17 degrees
+    EXPECT_GT(sideForce(rear, 0.5f, small), 1.2f * sideForce(rear, 1, small));
+    EXPECT_FLOAT_EQ(sideForce(front, 0.5f, small), sideForce(front, 1, small));
+    EXPECT_FLOAT_EQ(sideForce(rear, 0.5f, large), sideForce(rear, 1, large));
+}
+
 // A scripted drive of a few seconds: launch, steer, brake.
 std::vector<float> ScriptedDrivePose(bool drivetrainBeforeWheels = false) {
     testsupport::TestEngine eng(kStep);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WorldFixture.h"
@@ -19,6 +20,7 @@
 #include "game/core/MainController.h"
 #include "game/core/MenuLevelParent.h"
 #include "game/core/V.h"
+#include "game/driving/Drivetrain.h"
 #include "game/driving/QuickCarSettings.h"
 #include "game/levels/LevelScript.h"
 #include "game/levels/SceneMenu.h"
@@ -162,6 +164,19 @@ TEST(FreeDriveHud, TheKnobDraggedToMShowsPlusAndMinusAndTheKeepLaneButtonAnswers
     game.eng->Step(2);
     EXPECT_EQ(panel->CurrentValue, QuickCarSettings::M);
     EXPECT_TRUE(game.IsShown("UI Root/Quick Settings/Selector/Up Down"));
+
+    // In M the + button shifts up a gear and the - button down again.
+    auto* gearbox = V::car->GetComponent<Drivetrain>();
+    ASSERT_NE(gearbox, nullptr);
+    const int first = gearbox->gear;
+    int touch = 5;
+    for (const auto& [button, expected] : {std::pair<const char*, int>{"Up", first + 1}, {"Down", first}}) {
+        auto* w = game.Shown(std::string("UI Root/Quick Settings/Selector/Up Down/") + button);
+        ASSERT_NE(w, nullptr);
+        input.Tap(ui.ScreenPoint(*w), touch++);
+        game.eng->RunFor(1.f);
+        EXPECT_EQ(gearbox->gear, expected) << "after " << button;
+    }
 
     // The keep-lane button is the one the panel colours; a tap switches the assistance.
     auto* keep = game.Shown(std::string(kLamps) + "Keep Lane");
