@@ -295,6 +295,16 @@ TEST(HookSkips, AChangeMidPassDecidesTheRestOfThatPass) {
         {"b's object freed at once", false,
          [](PassProbe& b, SceneObject&) { Engine::Current().DestroyImmediate(&b.gameObject()); }, noB, noB},
         {"another object switched off", false, [](PassProbe&, SceneObject& other) { other.SetActive(false); }, all, all},
+        // d takes b's freed place (when pooled); it starts at the next frame like any new component.
+        {"b freed at once, then d made", false,
+         [](PassProbe& b, SceneObject& other) {
+             auto* log = b.log;
+             Engine::Current().DestroyImmediate(&b);
+             auto* d = other.AddComponent<PassProbe>();
+             d->id = "d";
+             d->log = log;
+         },
+         noB, {"a", "c", "d"}},
         {"another object switched off after an earlier one was freed", false,
          [](PassProbe&, SceneObject& other) { other.SetActive(false); }, all, all, true},
         // Made mid-pass, d starts at the next frame and runs from then on.

@@ -255,6 +255,9 @@ TEST(WheelVisuals, WheelsSitOnTheRoadSpinWithItAndSteer) {
     // Rolling without slip: the angle turned is the distance over the loaded radius.
     EXPECT_NEAR((w.rotation - turned) * w.radiusLoaded, distance, distance * 0.02f);
     EXPECT_NEAR(w.model->position().y, w.radius, 0.03f);
+    // The picture turns by that same angle about its axle (an upright, unsteered rear wheel).
+    ASSERT_EQ(w.camber, 0);
+    EXPECT_NEAR(std::fabs(glm::dot(w.model->localRotation(), glm::angleAxis(w.rotation, engine::vec::Right))), 1, 1e-4f);
     // The visual wheel turns the way it rolls: in the car's frame its top moves along
     // the travel, so one step turns it about up x travel.
     const engine::Transform& body = s.car->transform();
