@@ -126,15 +126,17 @@ TEST_F(PhysicsTest, MovingTheCentreOfMassKeepsThePoseAndEveryPointsVelocity) {
 }
 
 TEST_F(PhysicsTest, ChangedMassFramesLeaveTheCollidersAndThePoseWhereTheyAre) {
-    // A car-like body: the box on a child object, the body turned a quarter about y,
-    // so the box spans x -1..3, y 10..11, z -1..1 in the world.
+    // A car-like body: the box on a child object and off that object's centre, the body
+    // turned a quarter about y, so the box spans x -1..3, y 10..11, z -1..1 in the world.
     SceneObject* root = CreateObject("body");
     root->transform().SetPosition({0, 10, 0});
     root->transform().SetEulerAngles({0, 90, 0});
     Rigidbody* rb = root->AddComponent<Rigidbody>();
     rb->SetMass(10);
     rb->SetUseGravity(false);
-    Box("shell", {0, 0, 0}, {2, 1, 4}, 0, &root->transform())->transform().SetLocalPosition({0, 0.5f, 1});
+    SceneObject* shell = Box("shell", {0, 0, 0}, {2, 1, 4}, 0, &root->transform());
+    shell->transform().SetLocalPosition({0, 0.5f, 0.4f});
+    shell->GetComponent<BoxCollider>()->SetCenter({0, 0, 0.6f});
     Steps(1);
     const Vec3 pos = root->transform().position();
     const Quat rot = root->transform().rotation();
@@ -170,6 +172,12 @@ TEST_F(PhysicsTest, ChangedMassFramesLeaveTheCollidersAndThePoseWhereTheyAre) {
             }
         }
     }
+    // The collider moved within the body by game code goes along at the next step.
+    shell->transform().SetLocalPosition({0, 1.5f, 0.4f});
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2.9f, 20, 0}, {0, -1, 0}, hit, 30));
+    EXPECT_NEAR(hit.point.y, 12, 1e-4f);
 }
 
 TEST_F(PhysicsTest, AutomaticMassPropertiesFollowTheColliders) {
