@@ -248,16 +248,16 @@ def hud_button(name, method, text):
 
 QUICK = "UI Root/HUD/Selector"  # the object carrying the quick-settings panel
 LAMPS = "UI Root/Menus/Driving/Indicators"
-# The lamp and horn buttons in two columns above the brake and the handbrake, shown
-# with the driving menu (so never over another menu's buttons), by object name:
+# The lamp and horn buttons in two columns above the handbrake, left of the gear
+# selector, shown with the driving menu (so never over another menu's buttons), by object name:
 # position, picture, the panel's handler; the headlight button's picture is a sprite
 # name (the panel switches it), the siren shows for police cars.
 LAMP_BUTTONS = [
-    ("Left Indicator", (360, 90), "ArrowLeft", "LeftIndicatorOn"),
-    ("Right Indicator", (460, 90), "ArrowRight", "RightIndicatorOn"),
-    ("Hazard", (360, 0), "Hazard", "TurnOnEmergency"),
-    ("Lights", (460, 0), "HeadLampOff", "TurnOnLights"),
-    ("Siren", (460, -90), "Siren", "TurnOnSiren"),
+    ("Left Indicator", (260, 90), "ArrowLeft", "LeftIndicatorOn"),
+    ("Right Indicator", (360, 90), "ArrowRight", "RightIndicatorOn"),
+    ("Hazard", (260, 0), "Hazard", "TurnOnEmergency"),
+    ("Lights", (360, 0), "HeadLampOff", "TurnOnLights"),
+    ("Siren", (360, -90), "Siren", "TurnOnSiren"),
 ]
 
 
@@ -275,7 +275,7 @@ def lamp_buttons():
         kids.append(obj(name, position=[x, y, 0], active=False if name == "Siren" else None, components=[
             sprite, {"type": "ui::Button", "fields": {"onClick": [quick(method)]}}]))
     # The horn sounds, with the far lights flashed, while the button is held.
-    kids.append(obj("Horn", position=[360, -90, 0], components=[
+    kids.append(obj("Horn", position=[260, -90, 0], components=[
         picture("Horn", 80, 80, BUTTON_DEPTH),
         {"type": "ui::EventTrigger", "fields": {"onPress": [quick("FlashHeadLights")],
                                                 "onRelease": [quick("onFlashReleased")]}}]))
@@ -293,20 +293,24 @@ LAMP_FIELDS = {
 def selector_gate():
     """The level gate's artwork under the gear knob: the R-D slot, the M slot to its
     left that the knob slides up (+) and down (-), the passage between them at D, and
-    the letters of the positions."""
+    the letters of the positions, drawn at the free-drive selector's sizes and clear of
+    the knob wherever it rests."""
     def slot(name, x, y, w, h):
         return obj(name, position=[x, y, 0], components=[picture("SliderTrack", w, h, 1)])
 
     def mark(text, x, y):
         return obj(text, position=[x, y, 0],
-                   components=[{"type": "ui::Label", "fields": {"text": text, "depth": 2, "fontSize": 18}}])
+                   components=[{"type": "ui::Label", "fields": {"text": text, "depth": 2, "fontSize": 36}}])
     return [slot("Gate", 0, -150, 28, 330), slot("Manual Gate", -130, -224, 28, 350), slot("Passage", -65, -225, 158, 28),
-            mark("R", 45, -75), mark("D", 45, -225), mark("M", -175, -225), mark("+", -175, -110), mark("-", -175, -345)]
+            mark("R", 70, -75), mark("D", 70, -225), mark("M", -210, -225), mark("+", -210, -110), mark("-", -210, -345)]
 
 
 def ui_root():
     menus = [
-        obj("First", active=False, children=[hud_button("Start", "StartLevel", "Start"),
+        # The level's title shows on the first menu only: while driving the top label
+        # carries it, so the two never stand one above the other.
+        obj("First", active=False, children=[dict(label("Title"), position=[0, 230, 0]),
+                                             hud_button("Start", "StartLevel", "Start"),
                                              hud_button("Other Levels", "OpenOtherLevelsMenu", "Levels"),
                                              hud_button("Main Menu", "OpenMainMenu", "Menu")]),
         obj("Driving", active=False, children=[hud_button("Pause", "OpenPauseMenu", "II"),
@@ -353,20 +357,21 @@ def ui_root():
         obj("Middle", active=False, position=[0, 60, 0], children=[label("Label")]),
         dict(label("Time"), position=[0, 150, 0]),
         obj("Distance", active=False, position=[0, 110, 0], children=[label("Label")]),
-        dict(label("Title"), position=[0, 230, 0]),
         # The quick-settings panel with the gear selector's knob (its letter on top),
-        # dragged by the finger along the gate; the panel keeps it on the gate. The
-        # selector stands a little above the middle so that the bottom of the M gate
-        # stays on the screen.
-        obj("Selector", position=[0, 40, 0], components=[{"type": "QuickCarSettings", "fields": {
+        # dragged by the finger along the gate; the panel keeps it on the gate. At half
+        # size above the throttle, right of the lamp buttons and under the driving menu's
+        # row, so that it covers neither the car in the middle of the screen nor another
+        # control, from the top of the R gate down to the bottom of the M gate.
+        obj("Selector", position=[590, 170, 0], scale=[0.5, 0.5, 1], components=[{"type": "QuickCarSettings", "fields": {
             "Shifter": "UI Root/HUD/Selector/Knob", "selectedGearLabel": "UI Root/HUD/Selector/Knob/Letter",
             "shiftingSound": "click"}}],
             children=selector_gate() + [obj("Knob", position=[0, -225, 0], components=[
-                picture("GearKnob", 80, 80, 3), {"type": "ui::DragObject"},
+                picture("GearKnob", 120, 120, 3), {"type": "ui::DragObject"},
                 {"type": "ui::EventTrigger", "fields": {"onPress": [quick("OnTouchedGear")],
                                                         "onDrag": [quick("OnDrggingShifter")],
                                                         "onRelease": [quick("OnReleaseGear")]}}],
-                          children=[label("Letter", "D", depth=CAPTION_DEPTH)])]),
+                          children=[obj("Letter", components=[{"type": "ui::Label", "fields": {
+                              "text": "D", "depth": CAPTION_DEPTH, "fontSize": 40}}])])]),
         # The throttle slider and the brake and handbrake buttons, on the right, in one
         # group: the shifter panel shows it with the driving HUD and hides it for menus,
         # so no pedal stays on the screen while a menu is open.
@@ -424,7 +429,7 @@ def ui_root():
         "menus": [f"UI Root/Menus/{m['name']}" for m in menus],
         "LabelTop": "UI Root/HUD/Top/Label", "LabelMiddle": "UI Root/HUD/Middle/Label",
         "TimeLabel": "UI Root/HUD/Time", "DistanceLabel": "UI Root/HUD/Distance/Label",
-        "TitleLabel": "UI Root/HUD/Title", "SelectorParent": "UI Root/HUD/Selector",
+        "TitleLabel": "UI Root/Menus/First/Title", "SelectorParent": "UI Root/HUD/Selector",
         "ActionButton": "UI Root/HUD/Action Button", "RewardVideoButton": "UI Root/HUD/Reward Video Button",
         "ReverseSign": "UI Root/HUD/Reverse Sign",
         "FailLabel": "UI Root/Menus/Fail/Fail Label", "levelFailShowItems": "UI Root/Menus/Fail/Fail Items",

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "../core/ScreenRect.h"
 #include "WorldFixture.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
@@ -26,6 +27,8 @@
 #include "game/levels/SceneMenu.h"
 #include "game/online/PlayersListControl.h"
 
+using testgame::RectOf;
+using testgame::ScreenRect;
 using worldtest::FreeDrive;
 
 namespace {
@@ -33,23 +36,6 @@ namespace {
 constexpr const char* kPedals = "UI Root/Pedals/";
 constexpr const char* kLamps = "UI Root/Menus/Driving/Indicators/";
 constexpr const char* kKnob = "UI Root/Quick Settings/Selector/Knob";
-
-struct ScreenRect {
-    std::string name;
-    float x0, y0, x1, y1;
-    bool Overlaps(const ScreenRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-};
-
-ScreenRect RectOf(const ui::Widget& w, const std::string& name) {
-    const auto corners = w.worldCorners();
-    ScreenRect r{name, 1e9f, 1e9f, -1e9f, -1e9f};
-    for (const auto& c : corners) {
-        const engine::Vec2 p = w.root()->WorldToScreen(c);
-        r.x0 = std::min(r.x0, p.x), r.y0 = std::min(r.y0, p.y);
-        r.x1 = std::max(r.x1, p.x), r.y1 = std::max(r.y1, p.y);
-    }
-    return r;
-}
 
 struct DrivingHud : FreeDrive {
     DrivingHud() : FreeDrive(0) {
@@ -150,20 +136,11 @@ TEST(FreeDriveHud, TheKnobDraggedToMShowsPlusAndMinusAndTheKeepLaneButtonAnswers
     // A finger takes the knob in D and pulls it left into M.
     auto* knob = game.Shown(kKnob);
     ASSERT_NE(knob, nullptr);
-    auto& ui = ui::UISystem::Get();
-    const engine::Vec2 start = ui.ScreenPoint(*knob);
-    ASSERT_EQ(ui.HitTest(start), knob) << "a touch on the knob lands on it";
-    auto& input = engine::InputSystem::Get();
-    input.TouchBegin(3, start);
-    game.eng->Step(1);
-    for (int i = 1; i <= 4; ++i) {
-        input.TouchMove(3, start + engine::Vec2(-25.f * i, 0));
-        game.eng->Step(1);
-    }
-    input.TouchEnd(3);
-    game.eng->Step(2);
+    ASSERT_TRUE(testgame::DragWidget(*game.eng, *knob, 3, engine::Vec2(-25, 0)));
     EXPECT_EQ(panel->CurrentValue, QuickCarSettings::M);
     EXPECT_TRUE(game.IsShown("UI Root/Quick Settings/Selector/Up Down"));
+    auto& ui = ui::UISystem::Get();
+    auto& input = engine::InputSystem::Get();
 
     // In M the + button shifts up a gear and the - button down again.
     auto* gearbox = V::car->GetComponent<Drivetrain>();
