@@ -86,9 +86,17 @@ bool Barycentric(const btVector3* v, const btVector3& p, btVector3& out) {
     return true;
 }
 
+// The triangle a hit on a mesh reports, -1 for other shapes.
+int TriangleOfRayHit(const btCollisionWorld::LocalRayResult& r) {
+    return r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+}
+
+btVector3 WorldNormalOfRayHit(const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
+    return normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+}
+
 ColliderNode* ColliderOfRayHit(const btCollisionWorld::LocalRayResult& r) {
-    const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    return World::ColliderAt(r.m_collisionObject, index);
+    return World::ColliderAt(r.m_collisionObject, TriangleOfRayHit(r));
 }
 
 Hit MakeHit(ColliderNode* n, const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
@@ -96,8 +104,8 @@ Hit MakeHit(ColliderNode* n, const btCollisionWorld::LocalRayResult& r, bool nor
     h.node = n;
     h.object = r.m_collisionObject;
     h.fraction = r.m_hitFraction;
-    h.normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    h.triangle = n->concave && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    h.normal = WorldNormalOfRayHit(r, normalInWorldSpace);
+    h.triangle = n->concave ? TriangleOfRayHit(r) : -1;
     return h;
 }
 
@@ -141,10 +149,8 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         if (StartsInside(r) || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-        const int triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        const btVector3 normal =
-            normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (!Take(World::ColliderAt(r.m_collisionObject, triangle), r.m_collisionObject, r.m_hitFraction, normal, triangle))
+        if (!Take(ColliderOfRayHit(r), r.m_collisionObject, r.m_hitFraction, WorldNormalOfRayHit(r, normalInWorldSpace),
+                  TriangleOfRayHit(r)))
             return m_closestHitFraction;
         return r.m_hitFraction;
     }
