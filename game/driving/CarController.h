@@ -23,15 +23,11 @@ class Wheel;
 
 class CarController : public engine::Behaviour {
 public:
-    // ---- Links, taken when the component starts.
-    engine::Ref<engine::Rigidbody> body;
-    engine::Ref<Drivetrain> drivetrain;
-    engine::Ref<CarDynamics> cardynamics;
-    engine::Ref<Axles> axles;
-    std::vector<engine::Ref<Wheel>> allWheels;
-    engine::Ref<engine::Transform> myTransform;
+    // Member order follows the physics step: what it reads every step comes first
+    // and together, the links only stability control reads last.
 
-    // ---- Raw inputs, refreshed each frame.
+    // ---- Raw inputs, refreshed each frame (the drivetrain's step reads the
+    // handbrake and clutch pedals here too).
     float throttleInput = 0;
     float brakeInput = 0;
     float steerInput = 0;
@@ -41,6 +37,18 @@ public:
     bool brakeKey = false;
     bool accelKey = false;
 
+    // ---- Links, taken when the component starts.
+    engine::Ref<Drivetrain> drivetrain;
+    engine::Ref<CarDynamics> cardynamics;
+    std::vector<engine::Ref<Wheel>> allWheels;
+
+private:
+    // Object::freedCount() when every link was last found set, or ~0: while it is
+    // unchanged no link can have become empty, and the look-ups (each reads its
+    // target's liveness handle) are skipped.
+    uint64_t linksCheckedAt_ = ~uint64_t(0);
+
+public:
     // ---- Outputs.
     float throttle = 0;
     float brake = 0;
@@ -85,6 +93,11 @@ public:
     float ESPStrength = 2;
     float ESPMinVelocity = 35;
 
+    // ---- Links only stability control reads (taken with the others).
+    engine::Ref<engine::Rigidbody> body;
+    engine::Ref<Axles> axles;
+    engine::Ref<engine::Transform> myTransform;
+
     // Fills every output once per frame; `targetGear` indexes the drivetrain's
     // gear ratios, and the current gear means no change.
     virtual void GetInput(float& throttleInput, float& brakeInput, float& steerInput, float& handbrakeInput,
@@ -107,10 +120,4 @@ protected:
     // Takes the links when they are missing (the car may switch controllers before
     // this one has started).
     void TakeLinks();
-
-private:
-    // Object::freedCount() when every link was last found set, or ~0: while it is
-    // unchanged no link can have become empty, and the look-ups (each reads its
-    // target's liveness handle) are skipped.
-    uint64_t linksCheckedAt_ = ~uint64_t(0);
 };

@@ -39,6 +39,18 @@ public:
     };
     static const char* TiresName(Tires t);
 
+    // Member order follows the physics step: what it reads and writes every step
+    // comes first and together (three cache lines), set-up values after.
+
+    // ---- Links the step reads.
+    engine::Ref<Drivetrain> drivetrain;
+    engine::Ref<Axles> axles;
+    engine::Ref<engine::Rigidbody> body;
+
+private:
+    engine::PhysicsWorld* world_ = nullptr;  // set in Awake
+
+public:
     // ---- Read every step by the wheels, the controller and the aids (one cache line).
     alignas(64) float velo = 0;      // m/s, |forward speed|
     float fixedTimeStepScalar = 1;   // 0.02 / this step's length
@@ -53,14 +65,20 @@ public:
     // and this step follows.
     engine::Ref<engine::Transform> centerOfMass;
 
+    // ---- Written every step: load split, anti-roll, balance, force feedback.
+    float normalForceF = 0, normalForceR = 0;       // mean wheel load of each axle, N
+    float antiRollBarForce = 0;
+    float frontnforce = 0, backnforce = 0;
+    float factor1 = 0, factor2 = 0, factor3 = 0, deltaFactor = 0;
+    float forceFeedback = 0;
+    bool enableForceFeedback = false;
+
+    // ---- Controllers.
     Controller controller = Controller::mobile;
     engine::Ref<CarController> carController;       // the active controller
     engine::Ref<CarController> axisCarController;   // the three controller kinds, when present
     engine::Ref<CarController> mouseCarcontroller;
     engine::Ref<CarController> mobileCarController;
-    engine::Ref<Drivetrain> drivetrain;
-    engine::Ref<Axles> axles;
-    engine::Ref<engine::Rigidbody> body;
     engine::Ref<engine::Transform> myTransform;
 
     // ---- Centre of mass.
@@ -72,15 +90,8 @@ public:
     float frontRearBrakeBalance = 0.65f;            // front share of the brake torque
     float frontRearHandBrakeBalance = 0;            // front share of the handbrake torque
 
-    float normalForceF = 0, normalForceR = 0;       // mean wheel load of each axle, N
-    float antiRollBarForce = 0;
-    float frontnforce = 0, backnforce = 0;
-    float factor1 = 0, factor2 = 0, factor3 = 0, deltaFactor = 0;
-
     float invAllWheelsLength = 0;
     bool tiresFound = false;
-    bool enableForceFeedback = false;
-    float forceFeedback = 0;
 
     void Fields(engine::FieldVisitor& f) override;
     void Awake() override;
@@ -109,5 +120,4 @@ private:
     void SetOtherTires();
     void LoadAxleTires(Axle& axle, const char* axleName);
     CarController* FindController(const std::string& typeName) const;
-    engine::PhysicsWorld* world_ = nullptr;
 };

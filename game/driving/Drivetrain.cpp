@@ -72,7 +72,7 @@ void Drivetrain::Fields(engine::FieldVisitor& f) {
 }
 
 void Drivetrain::Awake() {
-    clutch = std::make_unique<Clutch>();
+    clutch.emplace();
     forceAddOnNotOnGround = 5000;
     if (addMultiplier != 0) powerMultiplier = addMultiplier + 1;
     body = GetComponent<engine::Rigidbody>();
@@ -101,7 +101,7 @@ void Drivetrain::Start() {
                            gameObject().name(), ")");
     // Driven wheels, clutch, shift time.
     SetTransmission(transmission);
-    if (!clutch) clutch = std::make_unique<Clutch>();
+    if (!clutch) clutch.emplace();
     if (clutch->maxTorque == 0) CalcClutchTorque();
     if (shiftTime == 0) shiftTime = 0.5f;
     // Fuel constants.

@@ -9,7 +9,7 @@
 //
 // Units: rpm for engine speeds, rad/s for angular speeds, N·m, kg·m², metric
 // horsepower for power, m/s for `velo`, km for the odometer, litres for fuel.
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -31,6 +31,15 @@ class Drivetrain : public engine::Behaviour {
 public:
     enum class Transmissions { RWD = 0, FWD = 1, AWD = 2, XWD = 3 };
 
+    // Member order follows the physics step: what it reads and writes every step
+    // comes first and together (about seven cache lines at a thousand cars, where
+    // each line a pass touches is a miss), set-up and rarely read values after.
+
+    // ---- Links the step reads.
+    engine::Ref<CarController> carController;
+    engine::Ref<engine::Rigidbody> body;
+    engine::Ref<CarDatas> carDatas;
+
     // ---- Read every step by the controller and the wheels (one cache line): what
     // the drivetrain's own step leaves for them and what the controller writes.
     alignas(64) bool onLineCar = false;  // a remote online copy: no simulation
@@ -49,79 +58,32 @@ public:
     float idlethrottle = 0;
     float clutchPosition = 0;        // 0 open .. 1 closed
     float velo = 0;                  // m/s, |forward speed|, 0 while towed
-    std::unique_ptr<Clutch> clutch;
+    // Made when the drivetrain wakes (or at its first step); kept in place, beside
+    // what the wheels and the controller read with it.
+    std::optional<Clutch> clutch;
 
-    // ---- Engine curve.
-    float maxPower = 210;            // metric hp
-    float maxPowerRPM = 5000;
-    float maxTorque = 360;           // N·m
-    float maxTorqueRPM = 2500;
-    float originalMaxPower = 210;    // power when the curve was last built
-    float extendTorqueRpm = 0;       // flat-torque band around maxTorqueRPM; 0 = off
+    // ---- Gearbox and engine figures, read every step.
+    std::vector<float> gearRatios{-2.66f, 0.f, 2.66f, 1.91f, 1.39f, 1.f, 0.71f};
+    float finalDriveRatio = 6.09f;
     float minRPM = 1000;             // idle
     float maxRPM = 6000;             // limit
-    float engineFrictionFactor = 0.25f;
     float engineInertia = 0.3f;      // kg·m²
-    float EngineMass = 150;          // kg, the engine's share of the body's mass
     float drivetrainInertia = 0.02f; // kg·m²
-    engine::Vec3 engineOrientation{0, 0, 1};  // axis of the engine's reaction torque, car space
-
-    // ---- Multipliers.
     float powerMultiplier = 1;       // scales torque, friction and inertia
-    float addMultiplier = 0;         // extra power from tuning
     float externalMultiplier = 1;    // maxPower / originalMaxPower; scales inertia
-    float curveFactor = 1;           // the factor the curve was built with
-
-    // ---- Derived curve values (CalcValues).
-    float maxPowerAngVel = 0;
-    float maxPowerKW = 0;
-    float maxPowerDriveShaft = 0;
-    float maxPowerEngineTorque = 0;  // torque at maxPowerRPM
-    float maxNetPower = 0;
-    float maxNetPowerRPM = 0;
-    float maxNetTorque = 0;
-    float maxNetTorqueRPM = 0;
-    float P1 = 0, P2 = 0, P3 = 0;    // power polynomial constants; informative only
-
-    // ---- Constants.
-    static constexpr float angularVelo2RPM = 9.549296f;
-    static constexpr float RPM2angularVelo = 0.1047198f;
-    static constexpr float KW2CV = 1.359f;
-    static constexpr float CV2KW = 0.7358f;
-
-    // ---- Gearbox.
-    std::vector<float> gearRatios{-2.66f, 0.f, 2.66f, 1.91f, 1.39f, 1.f, 0.71f};
-    int neutral = 1;
-    float finalDriveRatio = 6.09f;
-    float lastGearRatio = 0;
+    float idlethrottleMinRPMDown = 0;
     bool shifter = false;            // H-pattern: forces manual, shifts at once
-    float shiftDownRPM = 2000;
-    float shiftUpRPM = 0;            // 0: maxPowerRPM at start
-    float shiftTime = 0.5f;          // s
     bool shiftImmediately = false;
-    int nextGear = 0;
-    float shiftTimer = 0;
-    float lastShiftTime = -1;
-    float ShiftDelay = -1;           // time of the last automatic shift
-    float TimeToShiftAgain = 0;
     bool CanShiftAgain = true;
-    bool shiftTriggered = false;     // gear-change sound handshake
-    bool soundPlayed = false;
-
-    // ---- Clutch.
-    float clutchMaxTorque = 0;
-    float engageRPM = 1500;
-    float disengageRPM = 1000;
-    float clutchEngageSpeed = 0;
     bool engaging = false;
-    float clutchDragImpulse = 0;
-    float clutchSpeed = 0;
+    bool canStall = false;
+    bool revLimiter = true;
+    bool switchOffEngine = false;
+    bool fuel = true;                // the engine receives fuel this step
 
     // ---- Engine state.
     float rpm = 0;
     float engineAngularVelo = 0;     // rad/s
-    float idlethrottleMinRPMDown = 0;
-    float idleNetTorque = 0;
     float torque = 0;
     float netTorque = 0;
     float netTorqueImpulse = 0;
@@ -131,15 +93,17 @@ public:
     float startThrottle = 0;
     float nextStartImpulse = 0;
     float duration = 0;
-    bool canStall = false;
-    bool revLimiter = true;
     float revLimiterTime = 0.1f;     // s
     float timer = 0;
-    bool switchOffEngine = false;
-    bool fuel = true;                // the engine receives fuel this step
+
+    // ---- Clutch.
+    float engageRPM = 1500;
+    float disengageRPM = 1000;
+    float clutchEngageSpeed = 0;
+    float clutchDragImpulse = 0;
+    float clutchSpeed = 0;
 
     // ---- Driven wheels.
-    Transmissions transmission = Transmissions::RWD;
     std::vector<engine::Ref<Wheel>> poweredWheels;
     float drivetrainFraction = 0;    // 1 / number of driven wheels
     float differentialLockCoefficient = 80;
@@ -150,29 +114,72 @@ public:
     float wheelTireVelo = 0;
     float slipRatio = 0;
     float idealSlipRatio = 0;
+    int skipDistanceTravel = 0;      // steps since the odometer last moved
+    float forceAddOnNotOnGround = 0; // N; 5000 after creation
 
-    // ---- Speed, distance, fuel.
-    engine::Vec2 lastPosition{0, 0}; // (x, z)
-    float distanceTravelled = 0;     // km
-    int skipDistanceTravel = 0;
+    // ---- Engine curve, read by the torque and friction of every step.
+    float maxPower = 210;            // metric hp
+    float maxPowerRPM = 5000;
+    float maxTorque = 360;           // N·m
+    float maxTorqueRPM = 2500;
+    float extendTorqueRpm = 0;       // flat-torque band around maxTorqueRPM; 0 = off
+    float engineFrictionFactor = 0.25f;
+    float maxPowerAngVel = 0;
+    float maxPowerEngineTorque = 0;  // torque at maxPowerRPM
+    engine::Vec3 engineOrientation{0, 0, 1};  // axis of the engine's reaction torque, car space
+    bool engineTorqueFromFile = false;
+    int torqueRPMValuesLen = 0;
+
+    // ---- Gear shifts.
+    int neutral = 1;
+    int nextGear = 0;
+    float shiftDownRPM = 2000;
+    float shiftUpRPM = 0;            // 0: maxPowerRPM at start
+    float shiftTime = 0.5f;          // s
+    float shiftTimer = 0;
+    float lastShiftTime = -1;
+    float ShiftDelay = -1;           // time of the last automatic shift
+    float TimeToShiftAgain = 0;
+    bool shiftTriggered = false;     // gear-change sound handshake
+    bool soundPlayed = false;
+
+    // ---- Fuel (read every step only with a tank).
+    engine::Ref<FuelTank> fuelTank;
     float _fuelConsumptionAtCostantSpeed = 12;  // litres per 100 km
     float _fuelConsumptionSpeed = 50;           // km/h
     float RPMAtSpeedInLastGear = 0;
     float secondsToCover100Km = 0;
     float currentConsumption = 0;    // litres per 100 km
     float istantConsumption = 0;     // litres per second
-    engine::Ref<FuelTank> fuelTank;
 
-    // ---- Other.
-    float forceAddOnNotOnGround = 0; // N; 5000 after creation
-    engine::Ref<CarController> carController;
+    // ---- Read by the step every seventh time (odometer) or never: set-up and
+    // informative values.
+    engine::Vec2 lastPosition{0, 0}; // (x, z)
+    float distanceTravelled = 0;     // km
+    float originalMaxPower = 210;    // power when the curve was last built
+    float EngineMass = 150;          // kg, the engine's share of the body's mass
+    float addMultiplier = 0;         // extra power from tuning
+    float curveFactor = 1;           // the factor the curve was built with
+    float maxPowerKW = 0;
+    float maxPowerDriveShaft = 0;
+    float maxNetPower = 0;
+    float maxNetPowerRPM = 0;
+    float maxNetTorque = 0;
+    float maxNetTorqueRPM = 0;
+    float P1 = 0, P2 = 0, P3 = 0;    // power polynomial constants; informative only
+    float lastGearRatio = 0;
+    float clutchMaxTorque = 0;
+    float idleNetTorque = 0;
+    Transmissions transmission = Transmissions::RWD;
     engine::Ref<Axles> axles;
-    engine::Ref<CarDatas> carDatas;
-    engine::Ref<engine::Rigidbody> body;
     engine::Ref<engine::Transform> myTransform;
-    bool engineTorqueFromFile = false;
     std::vector<engine::Vec2> torqueRPMValues;  // optional (rpm, torque) table
-    int torqueRPMValuesLen = 0;
+
+    // ---- Constants.
+    static constexpr float angularVelo2RPM = 9.549296f;
+    static constexpr float RPM2angularVelo = 0.1047198f;
+    static constexpr float KW2CV = 1.359f;
+    static constexpr float CV2KW = 0.7358f;
 
     Drivetrain();
     ~Drivetrain() override;

@@ -135,7 +135,7 @@ void Drivetrain::FixedUpdate() {
     UpdateOdometer();
     // Clutch present; an H-pattern shifter is manual.
     if (!clutch) {
-        clutch = std::make_unique<Clutch>();
+        clutch.emplace();
         CalcClutchTorque();
     }
     if (shifter) automatic = false;
