@@ -109,7 +109,7 @@ engine::Vec3 Wheel::UpAxis(const engine::Quat& rotation) const {
 }
 
 const Wheel::Pose& Wheel::WorldPose() const {
-    const engine::Transform& t = ownTransform_ ? *ownTransform_ : transform();
+    const engine::Transform& t = OwnTransform();
     const uint64_t v = t.version();
     if (v != pose_.version) {
         pose_.version = v;
@@ -302,15 +302,14 @@ void Wheel::FixedUpdate() {
     if (!s.drivetrain || !body) return;
     const bool towed = carDatas && carDatas->Towing;
     engine::Rigidbody& rb = *body;
-    engine::Transform& t = transform();
+    const engine::Transform& t = OwnTransform();
     // The wheel's pose and the body's motion, read once for the whole step.
     const Pose& pose = WorldPose();
     const engine::Quat rotation = pose.rotation;
     const engine::Vec3 pos = pose.position;
     wheelRight_ = RightOf(rotation);
-    wheelForward_ = ForwardOf(rotation);
-    bodyVelocity_ = rb.velocity();
-    velo = glm::length(bodyVelocity_) * 3.6f;
+    const engine::Vec3 bodyVelocity = rb.velocity();
+    velo = glm::length(bodyVelocity) * 3.6f;
     up = UpAxis(rotation);
 
     // Motion and friction of this step.
@@ -341,7 +340,6 @@ void Wheel::FixedUpdate() {
     hitDown = *hit;
     groundNormal = hit->normal;
     cos = glm::dot(groundNormal, up);
-    roadDistance_ = hit->distance;
     normalVelocity = -(cos >= 0.99f ? glm::dot(wheelVelo, groundNormal) * cos : glm::dot(wheelVelo, up));
     deltaVelocity = normalVelocity - lastNormalVelocity_;
     accel = dt > 0 ? deltaVelocity / dt : 0.f;
@@ -360,7 +358,7 @@ void Wheel::FixedUpdate() {
     // Compression.
     if (!pressureModel()) {
         if (!tirePuncture) radiusLoaded = radius;  // a rigid tyre
-        springLength = roadDistance_ - radiusLoaded;
+        springLength = hitDown.distance - radiusLoaded;
     }
     compression = suspensionTravel - springLength;
     overTravel = compression - suspensionTravel;
@@ -405,13 +403,13 @@ void Wheel::FixedUpdate() {
     if (at == pos) force += bumpStop;
     else if (bumpStopForce > 0) rb.AddForceAtPosition(bumpStop, pos);
     // Parking hold.
-    force += ParkingHold();
+    force += ParkingHold(bodyVelocity, ForwardOf(rotation));
     rb.AddForceAtPosition(force, at);
     // Slip speeds.
     longitunalSlipVelo = std::fabs(wheelTireVelo - wheelRoadVelo);
     const bool alignedWithCar = t.parent() == &rb.transform() && t.localRotation() == engine::QuatIdentity();
-    carRight_ = alignedWithCar ? wheelRight_ : rb.transform().right();
-    lateralSlipVelo = glm::dot(wheelVelo, carRight_);
+    const engine::Vec3 carRight = alignedWithCar ? wheelRight_ : rb.transform().right();
+    lateralSlipVelo = glm::dot(wheelVelo, carRight);
     slipVelo = std::sqrt(lateralSlipVelo * lateralSlipVelo + longitunalSlipVelo * longitunalSlipVelo);
     slipVeloSmoke = std::sqrt(longitunalSlipVelo * longitunalSlipVelo + 0.001f * std::fabs(lateralSlipVelo));
     if (skidmarks) CalcSkidmarks();

@@ -38,7 +38,9 @@ class Axles;
 class MobileCarController;
 class Skidmarks;
 
-class Wheel : public engine::Behaviour {
+// Line-aligned, so that the groups of fields below keep to the cache lines they
+// are laid out for.
+class alignas(64) Wheel : public engine::Behaviour {
 public:
     void Fields(engine::FieldVisitor& f) override;
     void Awake() override;
@@ -93,21 +95,19 @@ public:
     // Scale of the visual wheel's spin model: 1 / (parent scale y x own scale y).
     float scaleFactor() const { return scaleFactor_; }
 
-    // The data is laid out by who touches it in a physics step. Each part of the
-    // car runs as its own pass over every car (see CarStepOrder.h); with many cars
-    // a wheel's lines leave the cache between passes, so what each pass needs sits
-    // together: the values the car's other parts exchange with the wheel, then what
-    // the car's ray search reads and writes, then the wheel's own step, then what
-    // only the frames read (visual spin, smoke, skid trails), and last what a step
-    // on the ground never touches (settings read at start, rare paths, remote-copy
-    // effects).
+    // The data is laid out by who touches it. Each part of the car runs as its
+    // own pass over every car (see CarStepOrder.h); with many cars a wheel's lines
+    // leave the cache between passes, so each pass should find what it needs in as
+    // few lines as it can: first what the car's other parts exchange with the wheel
+    // and what each frame reads (the lines right after the component's own data),
+    // then what the car's ray search and the step share, then the step's own state,
+    // and last what a step on the ground never touches (settings read at start,
+    // rare paths, remote-copy effects, skid trails and smoke).
 
-    // ---- Exchanged with the car's other parts every step. The first cache line
-    // holds what the controller, the drivetrain and the aids read and write; the
-    // next starts with what the body dynamics and the traction and anti-lock aids
-    // read, followed by what the car's ray search reads and writes.
+    // ---- Read by the controller and the drivetrain (this line), by the aids and
+    // the body dynamics (the next one); the frames read the spin and the steering.
     // Written by the controller, read by this step.
-    alignas(64) float brake = 0;     // brake pedal share on this wheel, 0..1
+    float brake = 0;                 // brake pedal share on this wheel, 0..1
     float handbrake = 0;             // handbrake share, 0..1
     float steering = 0;              // share of maxSteeringAngle, -1..1
     float deltaSteering = 0;         // change of steering this step
@@ -122,18 +122,40 @@ public:
     float slipRatio = 0;             // relaxed slip ratio, -1.5..1.5
     float idealSlipRatio = 0;        // peak-force slip ratio at this load
     bool onGroundDown = false;       // the suspension ray hit ground this step
-    // Read by the arcade aid, which writes the grip it adds.
+    bool isSkidmarkOnline = false;   // a remote copy's skid flag from the network; cleared each frame otherwise
+    float rotation = 0;              // visual spin angle (rad), turned each frame
+
+    // Read by the arcade aid, which writes the grip it adds, and by the controller's
+    // traction and anti-lock aids.
     float lateralSlip = 0;           // slipAngle / idealSlipAngle
     float gripSlip = 0;              // grip added while sliding
     float gripVelo = 0;              // grip added with speed
-    // Read by the traction and anti-lock aids and by the body dynamics, which
-    // writes the anti-roll force.
     float longitudinalSlip = 0;      // slipRatio / idealSlipRatio
+    // Read by the body dynamics, which writes the anti-roll force.
     float compression = 0;           // suspension compression, 0..suspensionTravel
     float normalForce = 0;           // suspension and bump stop force, N (0 in the air)
     float antiRollBarForce = 0;      // this axle's anti-roll force on this wheel, N
+    // Settings the step, the frames and (travel, camber) the car's ray search read.
+    float suspensionTravel = 0.2f;   // m
+    float camber = 0;                // degrees; tilts the up axis about forwardNormal
+    float maxSteeringAngle = 33;     // degrees at full steering; negative on the rear axles
+    // The visual wheel, each frame.
+    int rotShort = 0;                // spin counter in hundredths of a radian, kept within +-32700
+private:
+    float scaleFactor_ = 1;          // 1 / (parent scale y x own scale y), set at start
+public:
+    float offsetWheel = 0;           // sideways offset of the visual wheel (m), from the car's settings
+private:
+    engine::Vec3 visualPlace_{0, 0, 0};  // the visual wheel's suspension drop and offset, last set (the step reads it)
+public:
+    // ---- The links each frame follows (the step follows the visual wheel too).
+    alignas(64) engine::Ref<engine::Transform> model;  // the visual wheel, child "w"; forces act at its position
+    engine::Ref<MobileCarController> mb;
+    engine::Ref<engine::ParticleSystem> skidSmoke;  // tyre smoke; its start colour is the smoke colour
+    engine::Ref<engine::ParticleSystem> sandSmoke;  // smoke on grass, sand and off-road ground
 
-    // ---- Read and written by the car's ray search before the wheels step.
+    // ---- Read and written by the car's ray search before the wheels step, then
+    // read by the step.
 private:
     // The wheel object's world pose, worked out once per change of it or a parent
     // (the car's ray search and the wheel's own step both need it).
@@ -151,26 +173,19 @@ private:
     };
     // The wheel object's own transform, which lives as long as the wheel (read
     // here instead of through the object, one cache line less per wheel and pass).
-    engine::Transform* ownTransform_ = nullptr;
+    alignas(64) engine::Transform* ownTransform_ = nullptr;
     mutable Pose pose_;              // valid while pose_.version is the transform's version
-    GroundHit groundHit_;            // valid for the physics step groundHit_.step only
-    engine::PhysicsWorld* world_ = nullptr;  // the world the wheel started in
 public:
-    float suspensionTravel = 0.2f;   // m
     float radiusLoaded = 0;          // tyre radius under load, radius - sidewallHeight..radius
-    float camber = 0;                // degrees; tilts the up axis about forwardNormal
-    engine::Vec3 forwardNormal{0, 0, 1};  // along the wheel on the ground plane, last step's
     uint32_t layerMask = ~(1u << 31); // every layer but the cars' (31)
-
-    // ---- The visual wheel, read by the step too (and written by each frame).
-    float maxSteeringAngle = 33;     // degrees at full steering; negative on the rear axles
-    engine::Ref<engine::Transform> model;  // the visual wheel, child "w"; forces act at its position
+    engine::Vec3 forwardNormal{0, 0, 1};  // along the wheel on the ground plane, last step's
 private:
-    engine::Vec3 visualPlace_{0, 0, 0};  // the visual wheel's suspension drop and offset, last set
+    engine::PhysicsWorld* world_ = nullptr;  // the world the wheel started in
+    GroundHit groundHit_;            // valid for the physics step groundHit_.step only
 public:
-    // ---- The wheel's own step. (What only the set-up, the frames or the rare
-    // paths touch is further down: with many cars each line the step spans is one
-    // more cache miss per wheel and step.)
+    engine::Ref<engine::Transform> caliperModelTransform;  // the fitted brake calliper's transform (each frame)
+
+    // ---- The wheel's own step.
     // Place and links.
     WheelPos wheelPos = WheelPos::FRONT_LEFT;
     engine::Ref<CarDynamics> cardynamics;
@@ -202,6 +217,9 @@ public:
     float springForce = 0;
     float suspensionForce = 0;
     float bumpStopForce = 0;
+private:
+    float lastNormalVelocity_ = 0;
+public:
 
     // Tyre body.
     float pressure = 200;
@@ -240,9 +258,9 @@ public:
     std::array<float, 15> a = TireParameters::aDefault;
     std::array<float, 11> b = TireParameters::bDefault;
     // Entries are written by FindIdealSlipRatioIdealSlipAngle only (the look-up
-    // keeps those it read until then).
+    // keeps those it read until then). The step reads only the first table's size;
+    // the other lies with the settings.
     std::vector<float> slipRatio_hat;  // peak slip ratio by load, 0.5 kN apart
-    std::vector<float> slipAngle_hat;  // peak slip angle by load
 private:
     // The table entries around the load of the last look-up: the tables live on
     // the heap (two more cache lines a step with many cars), and a wheel's load
@@ -279,7 +297,9 @@ public:
     engine::Vec3 groundNormal{0, 1, 0};
     engine::Quat localRotation{1, 0, 0, 0};
     float cos = 1;                   // ground normal . wheel up
-    engine::RaycastHit hitDown;      // the last ray hit
+private:
+    engine::Vec3 wheelRight_{1, 0, 0};   // this step's right axis of the wheel object
+public:
 
     // Motion.
     float oldAngularVelocity = 0;
@@ -299,30 +319,11 @@ public:
     bool isSkidSmoke = true;
     bool sandsmoke = false;
     std::string physicMaterial;      // physic material name under the wheel this step
+    engine::RaycastHit hitDown;      // the last ray hit
 
-private:
-    float roadDistance_ = 0;          // hit distance of the last ray
-    engine::Vec3 wheelRight_{1, 0, 0};   // this step's axes of the wheel object
-    engine::Vec3 wheelForward_{0, 0, 1};
-    engine::Vec3 carRight_{1, 0, 0};     // this step's right of the car body
-    engine::Vec3 bodyVelocity_{0, 0, 0}; // this step's body velocity
-    float lastNormalVelocity_ = 0;
-
-public:
-    // ---- Each frame: the visual wheel's spin and the smoke.
-    float rotation = 0;              // visual spin angle (rad)
-    int rotShort = 0;                // spin counter in hundredths of a radian, kept within +-32700
-    float offsetWheel = 0;           // sideways offset of the visual wheel (m), from the car's settings
-    bool isSkidmarkOnline = false;   // a remote copy's skid flag from the network; cleared each frame otherwise
-    engine::Ref<MobileCarController> mb;
-    engine::Ref<engine::ParticleSystem> skidSmoke;  // tyre smoke; its start colour is the smoke colour
-    engine::Ref<engine::ParticleSystem> sandSmoke;  // smoke on grass, sand and off-road ground
-    engine::Ref<engine::Transform> caliperModelTransform;  // the fitted brake calliper's transform
-private:
-    float scaleFactor_ = 1;          // 1 / (parent scale y x own scale y), set at start
-public:
-    // ---- Skid trails, sliding and smoke (a step with skid marks or smoke only).
-    float slipVeloThreshold = 4;     // m/s of slip above which the wheel marks the road
+    // ---- Skid trails, sliding and smoke (a step with skid marks or a frame with
+    // smoke only).
+    alignas(64) float slipVeloThreshold = 4;  // m/s of slip above which the wheel marks the road
     float slipSkidAmount = 0;
     float slipSkidAmountMultiplayerCar = 0;
     float slipSmokeAmount = 0;
@@ -353,6 +354,7 @@ public:
     float criticalDamping = 0;
     float radialDampingRatio = 0.6f;
     std::array<float, 18> c = TireParameters::cDefault;  // aligning-moment coefficients
+    std::vector<float> slipAngle_hat;  // peak slip angle by load (read when the load moves to other entries)
     // The fitted rim and brake rotor (set by rim fitting; turned by the wheel visuals).
     engine::Ref<engine::Transform> modelTransform;
     engine::Ref<engine::SceneObject> caliperModel;
@@ -370,8 +372,9 @@ private:
                    float size = -1);
     void InAir(float dt);
     void SpinWithFriction();
-    // The force that keeps a slow car from creeping on a slope, at the wheel.
-    engine::Vec3 ParkingHold();
+    // The force that keeps a slow car from creeping on a slope, at the wheel, for
+    // the body's velocity and the wheel object's forward axis of this step.
+    engine::Vec3 ParkingHold(const engine::Vec3& bodyVelocity, const engine::Vec3& wheelForward);
     // How much more than its own share of the car a braked wheel holds on a slope.
     float BrakeShare();
     bool BrakesAct() const { return brakeFrictionTorque * brake + handbrakeFrictionTorque * handbrake > 0; }
@@ -398,6 +401,7 @@ private:
     // The suspension ray of a wheel at `position` with up axis `wheelUp`: the one
     // place that says what the ray is, for the car's search and the wheel's check.
     engine::RayQuery SuspensionRayFrom(const engine::Vec3& position, const engine::Vec3& wheelUp) const;
+    const engine::Transform& OwnTransform() const { return ownTransform_ ? *ownTransform_ : transform(); }
     const Pose& WorldPose() const;
     const std::optional<engine::RaycastHit>& CastSuspensionRay(const engine::RayQuery& ray);
 

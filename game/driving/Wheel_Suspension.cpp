@@ -40,7 +40,7 @@ float Wheel::SuspensionForce(float c, const Step& s) {
 }
 
 float Wheel::TireForce() {
-    radiusLoaded = engine::mathf::Clamp(roadDistance_ - springLength, radius - sidewallHeight, radius);
+    radiusLoaded = engine::mathf::Clamp(hitDown.distance - springLength, radius - sidewallHeight, radius);
     tireDeflection = engine::mathf::Clamp(radius - radiusLoaded, 0.f, sidewallHeight);
     tireForce = std::max(tireDeflection * verticalTireStiffness + deflectionVelocity * tireDampingRate, 0.f);
     return tireForce;
@@ -83,9 +83,9 @@ float Wheel::BrakeShare() {
     return holding > 0 ? 1.f / holding : 1.f;
 }
 
-engine::Vec3 Wheel::ParkingHold() {
+engine::Vec3 Wheel::ParkingHold(const engine::Vec3& bodyVelocity, const engine::Vec3& wheelForward) {
     if (!body) return engine::vec::Zero;
-    const float speed2 = glm::dot(bodyVelocity_, bodyVelocity_);
+    const float speed2 = glm::dot(bodyVelocity, bodyVelocity);
     if (speed2 > 4) return engine::vec::Zero;
     const float W = CalculateFractionalMass() * -Gravity();
     const engine::Vec3 worldUp{0, 1, 0};
@@ -93,7 +93,7 @@ engine::Vec3 Wheel::ParkingHold() {
     engine::Vec3 side = rightNormal;
     const float b = std::max(brake, handbrake);
     const bool braked = speed2 < 1 && b > 0;
-    if (braked) side = right * (1.f - b) - glm::cross(wheelForward_, groundNormal) * b;
+    if (braked) side = right * (1.f - b) - glm::cross(wheelForward, groundNormal) * b;
     const float sideLimit = staticFrictionCoefficient * m_gripMaterial * sidewaysGripFactor * W;
     const float sidePull = glm::dot(-side, worldUp) * W * cos;
     engine::Vec3 hold = -side * engine::mathf::Clamp(sidePull, -sideLimit, sideLimit);
