@@ -5,7 +5,8 @@
 // frame pass that walks them reads memory in order instead of jumping around the
 // heap: at a thousand cars that is most of a physics step's cache misses.
 // A freed place is reused by the next object of that size; blocks are kept for
-// the life of the process. Under the address sanitizer everything goes to the
+// the life of the process, cut from 2 MiB regions that the system may back with
+// huge pages. Under the address sanitizer everything goes to the
 // heap, so that a use after free is still caught.
 #include <cstddef>
 #include <new>
