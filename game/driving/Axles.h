@@ -13,18 +13,20 @@
 
 class Wheel;
 
-struct Axle {
+// The body's physics step reads the wheels and the anti-roll rate of every axle:
+// they fill an axle's first cache line.
+struct alignas(64) Axle {
     engine::Ref<Wheel> leftWheel;
     engine::Ref<Wheel> rightWheel;
     std::vector<engine::Ref<Wheel>> wheels;  // the present wheels, left first; built at creation
     bool powered = false;                    // driven axle (set by Drivetrain::SetTransmission)
+    float antiRollBarRate = 10000;           // N/m
     float suspensionTravel = 0.2f;           // m
     float suspensionRate = 20000;            // N/m
     float bumpRate = 4000;                   // N·s/m
     float reboundRate = 4000;                // N·s/m
     float fastBumpFactor = 0.3f;
     float fastReboundFactor = 0.3f;
-    float antiRollBarRate = 10000;           // N/m
     float brakeFrictionTorque = 1500;        // N·m
     float handbrakeFrictionTorque = 0;       // N·m
     float maxSteeringAngle = 0;              // degrees
