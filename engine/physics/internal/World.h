@@ -14,6 +14,8 @@
 // bodies). A change of what the filter says (layer, matrix, ignore, kinematic)
 // re-inserts the objects concerned, which drops their cached contacts.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -51,6 +53,8 @@ struct BodyNode;
 struct ColliderNode;
 struct JointNode;
 struct PreparedRay;  // a checked ray of a query (WorldRays.cpp)
+struct RaySearchCacheData;  // what a group of rays found, kept between batches
+struct QueryFilter;         // which colliders a query reports (QueryFilter.h)
 struct ClosestRay;   // its nearest hit so far
 
 // A triangle met by a ray search, in its mesh's frame, with its bounds and what
@@ -340,13 +344,30 @@ private:
     void CaptureJoint(JointNode& j, Rigidbody& a, Rigidbody* b);
 
     // ray casts (WorldRays.cpp)
-    void CastClosest(PreparedRay* rays, ClosestRay* results, size_t n, RaySearchCache* cache);
+    void CastClosest(PreparedRay* rays, ClosestRay* results, size_t n, RaySearchCacheData* cache);
     void CastOnMesh(const btCollisionObject& object, const PreparedRay* rays, ClosestRay* results,
-                    const bool* meets, size_t n, RaySearchCache* cache);
+                    const bool* meets, size_t n, RaySearchCacheData* cache);
     // The triangles of a mesh object inside a box of its frame, from the cache when
     // it still holds them.
     const std::vector<RayTriangle>& MeshTriangles(const btCollisionObject& object, const btVector3& lo,
-                                                  const btVector3& hi, RaySearchCache* cache);
+                                                  const btVector3& hi, RaySearchCacheData* cache);
+    // The cache, emptied first if it holds a search of another world or of shapes
+    // and objects that may be gone.
+    RaySearchCacheData* CurrentCache(RaySearchCache* cache);
+    // Whether the objects a cache kept are what the broadphase would give for the
+    // box lo..hi with this filter, and their keeping after a search that found these.
+    bool KeptObjectsHold(RaySearchCacheData& cache, const QueryFilter& filter, const btVector3& lo, const btVector3& hi);
+    void KeepObjects(RaySearchCacheData& cache, const QueryFilter& filter, const btVector3& lo, const btVector3& hi,
+                     const std::vector<const btBroadphaseProxy*>& found);
+    // An object on these layers joined the world, a static one moved, or a collider
+    // left or joined these layers: objects kept for a mask that sees any of them are stale.
+    void NoteLayersChanged(uint32_t layers) {
+        if (!layers) return;
+        ++layerChanges_;
+        for (; layers; layers &= layers - 1) layerChangedAt_[size_t(std::countr_zero(layers))] = layerChanges_;
+    }
+    // The layers with colliders of bodies: they move every step without a note.
+    uint32_t BodyLayers();
 
     // stepping (WorldStep.cpp)
     // Brings the broadphase bounds of the bodies moved since the step up to their
@@ -444,6 +465,14 @@ private:
     // Changes whenever a shape is dropped or an object leaves the Bullet world, so a
     // ray search cache never trusts triangles of a mesh that may be gone.
     uint64_t shapeGeneration_ = 0;
+    // What a ray search cache reads to tell whether the objects it kept are still
+    // what the broadphase would give (see NoteLayersChanged): an object leaving
+    // changes shapeGeneration_ instead, and no cache keeps objects for a mask that
+    // sees a body's layer.
+    uint64_t layerChanges_ = 0;                  // notes so far
+    std::array<uint64_t, 32> layerChangedAt_{};  // layerChanges_ at each layer's last note
+    uint32_t bodyLayers_ = 0;                    // layers with colliders of bodies, while known
+    bool bodyLayersKnown_ = true;                // false after a body joined, left or changed layer
 
     // Events
     std::map<PairKey, PairState> pairs_;

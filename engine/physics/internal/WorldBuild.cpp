@@ -200,6 +200,8 @@ void World::AddToWorld(ColliderNode& n) {
     if (!n.object || n.inWorld) return;
     dynamics_->addCollisionObject(n.object.get(), -1, -1);
     n.inWorld = true;
+    NoteLayersChanged(1u << n.layer);
+    if (n.owner) bodyLayersKnown_ = false;
 }
 
 void World::RemoveFromWorld(ColliderNode& n) {
@@ -208,6 +210,7 @@ void World::RemoveFromWorld(ColliderNode& n) {
     dynamics_->removeCollisionObject(n.object.get());
     n.inWorld = false;
     ++shapeGeneration_;
+    if (n.owner) bodyLayersKnown_ = false;
 }
 
 void World::RemoveOwnObject(ColliderNode& n) {
@@ -296,10 +299,17 @@ btVector3 World::InertiaOf(const BodyNode& b) const {
 
 btTransform World::ObjectPose(const BodyNode& b) const { return b.body->getWorldTransform() * b.toCom; }
 
-void World::AddToWorld(BodyNode& b) { dynamics_->addRigidBody(b.body.get(), -1, -1); }
+void World::AddToWorld(BodyNode& b) {
+    dynamics_->addRigidBody(b.body.get(), -1, -1);
+    uint32_t layers = 0;
+    for (const auto* n : b.colliders) layers |= 1u << n->layer;
+    NoteLayersChanged(layers);
+    bodyLayersKnown_ = false;
+}
 void World::RemoveFromWorld(BodyNode& b) {
     WakeTouching(*b.body);
     dynamics_->removeRigidBody(b.body.get());
+    bodyLayersKnown_ = false;
 }
 
 namespace {

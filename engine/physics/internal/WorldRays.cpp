@@ -31,20 +31,35 @@ constexpr float kCacheMargin = 1.5f;
 // Meshes one cache remembers (a car's wheels rarely stand on more than two).
 constexpr size_t kCacheEntries = 4;
 
-// The triangles of one mesh object found around a group of rays.
+// What one group of rays found, kept for its next batches: the objects the
+// broadphase gave for a box around the rays, and the triangles of up to four mesh
+// objects around them. Each part takes one cache line (with many cars, a line a
+// batch reads costs more than the few tests it saves).
 struct RaySearchCacheData {
-    struct Entry {
-        const World* world = nullptr;
+    struct alignas(64) Head {
+        const World* world = nullptr;  // whose search is kept (null: none)
+        // The world's shapeGeneration_ then: every replaced shape and every object
+        // that left the world changes it, and everything kept goes.
         uint64_t generation = 0;
-        const btCollisionObject* object = nullptr;
-        const btCollisionShape* shape = nullptr;
-        btVector3 lo, hi;  // the box searched, in the mesh's frame
-        uint64_t lastUse = 0;
+        // The broadphase's answer for a box around the rays grown by the margin,
+        // kept only when it is at most one object: with two or more, which
+        // one a tie goes to follows the broadphase tree's order of the moment.
+        uint64_t checkedAt = 0;  // the world's layerChanges_ when last known current
+        const btBroadphaseProxy* object = nullptr;  // null: nothing there
+        float lo[3], hi[3];  // the box searched
+        uint32_t mask = 0;   // and the filter it was searched with
+        bool triggers = false;
+        bool objectsKept = false;
+    } head;
+    struct alignas(64) Entry {
+        const btCollisionObject* object = nullptr;  // null: free, as are all after it
+        int64_t lastUse = 0;  // the world's step count when last used
+        float lo[3], hi[3];   // the box searched, in the mesh's frame
         std::vector<RayTriangle> triangles;
     };
-    std::vector<Entry> entries;
-    uint64_t uses = 0;
+    std::array<Entry, kCacheEntries> entries;
 };
+static_assert(sizeof(RaySearchCacheData::Head) == 64 && sizeof(RaySearchCacheData::Entry) == 64);
 
 // Left unset until Prepare fills it: a batch makes a group of these per call.
 struct PreparedRay {
@@ -113,6 +128,18 @@ Hit MakeHit(ColliderNode* n, const btCollisionWorld::LocalRayResult& r, bool nor
 // the very start with no usable normal.
 bool StartsInside(const btCollisionWorld::LocalRayResult& r) {
     return r.m_hitFraction <= 0 && r.m_hitNormalLocal.fuzzyZero();
+}
+
+// Whether the box lo..hi lies inside the box kept as outerLo..outerHi.
+bool Inside(const btVector3& lo, const btVector3& hi, const float* outerLo, const float* outerHi) {
+    return lo.x() >= outerLo[0] && lo.y() >= outerLo[1] && lo.z() >= outerLo[2] && hi.x() <= outerHi[0] &&
+           hi.y() <= outerHi[1] && hi.z() <= outerHi[2];
+}
+
+void Store(const btVector3& v, float* out) {
+    out[0] = v.x();
+    out[1] = v.y();
+    out[2] = v.z();
 }
 
 bool BoxesMeet(const btVector3& aLo, const btVector3& aHi, const btVector3& bLo, const btVector3& bHi) {
@@ -299,8 +326,60 @@ RaycastHit ToRaycastHit(const Hit& hit, const Vec3& origin, const Vec3& dir, flo
 
 } // namespace
 
+RaySearchCacheData* World::CurrentCache(RaySearchCache* cache) {
+    if (!cache) return nullptr;
+    RaySearchCacheData& d = *cache->data_;
+    if (d.head.world != this || d.head.generation != shapeGeneration_) {
+        d.head = {};
+        d.head.world = this;
+        d.head.generation = shapeGeneration_;
+        for (auto& e : d.entries) e.object = nullptr;
+    }
+    return &d;
+}
+
+bool World::KeptObjectsHold(RaySearchCacheData& d, const QueryFilter& filter, const btVector3& lo, const btVector3& hi) {
+    RaySearchCacheData::Head& h = d.head;
+    if (!h.objectsKept || h.mask != filter.mask || h.triggers != filter.triggers || !Inside(lo, hi, h.lo, h.hi))
+        return false;
+    if (h.checkedAt != layerChanges_) {
+        // Something changed since: nothing on a layer the filter sees.
+        for (uint32_t m = filter.mask; m; m &= m - 1)
+            if (layerChangedAt_[size_t(std::countr_zero(m))] > h.checkedAt) return false;
+        h.checkedAt = layerChanges_;
+    }
+    return true;
+}
+
+void World::KeepObjects(RaySearchCacheData& d, const QueryFilter& filter, const btVector3& lo, const btVector3& hi,
+                        const std::vector<const btBroadphaseProxy*>& found) {
+    RaySearchCacheData::Head& h = d.head;
+    h.objectsKept = false;
+    // Bodies move every step without a note, so objects are kept only for a filter
+    // that sees none of their layers: what it sees then are static colliders, which
+    // stand still until a note.
+    if (found.size() > 1 || (filter.mask & BodyLayers())) return;
+    h.objectsKept = true;
+    h.object = found.empty() ? nullptr : found[0];
+    h.checkedAt = layerChanges_;
+    h.mask = filter.mask;
+    h.triggers = filter.triggers;
+    Store(lo, h.lo);
+    Store(hi, h.hi);
+}
+
+uint32_t World::BodyLayers() {
+    if (!bodyLayersKnown_) {
+        bodyLayers_ = 0;
+        for (const auto& b : bodies_)
+            for (const auto* n : b->colliders) bodyLayers_ |= 1u << n->layer;
+        bodyLayersKnown_ = true;
+    }
+    return bodyLayers_;
+}
+
 const std::vector<RayTriangle>& World::MeshTriangles(const btCollisionObject& object, const btVector3& lo,
-                                                     const btVector3& hi, RaySearchCache* cache) {
+                                                     const btVector3& hi, RaySearchCacheData* cache) {
     auto collect = [&](std::vector<RayTriangle>& out, const btVector3& a, const btVector3& b) {
         out.clear();
         TriangleCollector<std::vector<RayTriangle>> c(out);
@@ -310,39 +389,41 @@ const std::vector<RayTriangle>& World::MeshTriangles(const btCollisionObject& ob
         collect(rayTriangles_, lo, hi);
         return rayTriangles_;
     }
-    RaySearchCacheData& d = *cache->data_;
-    ++d.uses;
+    // Entries are taken in order, so the first free one ends the search. Triangles
+    // are kept in the mesh's frame, so a mesh that moved keeps them; a new shape
+    // comes with a new generation, which emptied the cache.
     RaySearchCacheData::Entry* e = nullptr;
-    for (auto& entry : d.entries)
-        if (entry.object == &object) e = &entry;
-    // Triangles are kept in the mesh's frame, so a mesh that moved keeps them; one
-    // that was rebuilt or left the world does not.
-    if (e && e->world == this && e->generation == shapeGeneration_ && e->shape == object.getCollisionShape() &&
-        BoxesMeet(lo, lo, e->lo, e->hi) && BoxesMeet(hi, hi, e->lo, e->hi)) {
-        e->lastUse = d.uses;
+    for (auto& entry : cache->entries) {
+        if (entry.object == &object) {
+            e = &entry;
+            break;
+        }
+        if (!entry.object) break;
+    }
+    if (e && Inside(lo, hi, e->lo, e->hi)) {
+        e->lastUse = stepCount_;
         return e->triangles;
     }
-    if (!e) {
-        if (d.entries.size() < kCacheEntries) {
-            e = &d.entries.emplace_back();
-        } else {
-            e = &*std::min_element(d.entries.begin(), d.entries.end(),
-                                   [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
+    if (!e) {  // the first free entry, or the one unused longest
+        e = &cache->entries[0];
+        for (auto& entry : cache->entries) {
+            if (!entry.object) {
+                e = &entry;
+                break;
+            }
+            if (entry.lastUse < e->lastUse) e = &entry;
         }
     }
     const btVector3 margin(kCacheMargin, kCacheMargin, kCacheMargin);
-    e->world = this;
-    e->generation = shapeGeneration_;
     e->object = &object;
-    e->shape = object.getCollisionShape();
-    e->lo = lo - margin;
-    e->hi = hi + margin;
-    e->lastUse = d.uses;
-    collect(e->triangles, e->lo, e->hi);
+    e->lastUse = stepCount_;
+    Store(lo - margin, e->lo);
+    Store(hi + margin, e->hi);
+    collect(e->triangles, lo - margin, hi + margin);
     return e->triangles;
 }
 
-void World::CastClosest(PreparedRay* rays, ClosestRay* results, size_t n, RaySearchCache* cache) {
+void World::CastClosest(PreparedRay* rays, ClosestRay* results, size_t n, RaySearchCacheData* cache) {
     btVector3 lo(0, 0, 0), hi(0, 0, 0);
     size_t valid = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -364,10 +445,29 @@ void World::CastClosest(PreparedRay* rays, ClosestRay* results, size_t n, RaySea
             if (rays[i].valid) dynamics_->rayTest(rays[i].from, rays[i].to, results[i]);
         return;
     }
-    rayObjects_.clear();
-    ProxyCollector collect(results[0].filter, rayObjects_);
-    broadphase_->aabbTest(lo, hi, collect);
-    for (const btBroadphaseProxy* proxy : rayObjects_) {
+    // The objects whose bounds meet the rays' box, in the broadphase's order. A
+    // cache searches a box grown by its margin, which finds the same objects meeting
+    // any ray in the same order, and more that meet none.
+    const btBroadphaseProxy* const* objects = nullptr;
+    size_t objectCount = 0;
+    if (cache && KeptObjectsHold(*cache, results[0].filter, lo, hi)) {
+        objects = &cache->head.object;
+        objectCount = cache->head.object ? 1 : 0;
+    } else {
+        rayObjects_.clear();
+        ProxyCollector collect(results[0].filter, rayObjects_);
+        if (cache) {
+            const btVector3 margin(kCacheMargin, kCacheMargin, kCacheMargin);
+            broadphase_->aabbTest(lo - margin, hi + margin, collect);
+            KeepObjects(*cache, results[0].filter, lo - margin, hi + margin, rayObjects_);
+        } else {
+            broadphase_->aabbTest(lo, hi, collect);
+        }
+        objects = rayObjects_.data();
+        objectCount = rayObjects_.size();
+    }
+    for (size_t k = 0; k < objectCount; ++k) {
+        const btBroadphaseProxy* proxy = objects[k];
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
         std::array<bool, kGroup> meets{};
         bool any = false;
@@ -393,7 +493,7 @@ void World::CastClosest(PreparedRay* rays, ClosestRay* results, size_t n, RaySea
 }
 
 void World::CastOnMesh(const btCollisionObject& object, const PreparedRay* rays, ClosestRay* results,
-                       const bool* meets, size_t n, RaySearchCache* cache) {
+                       const bool* meets, size_t n, RaySearchCacheData* cache) {
     // The rays in the mesh's frame, as Bullet's own mesh ray test puts them.
     const btTransform toLocal = object.getWorldTransform().inverse();
     std::array<btVector3, kGroup> from, to, lo, hi;
@@ -465,7 +565,7 @@ void World::RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional
         for (size_t i = 0; i < n; ++i) Prepare(rays[start + i], prepared[i]);
         // Only a batch that fits one group keeps its search: the cache is for one
         // group of rays that moves together.
-        CastClosest(prepared.data(), results.data(), n, rays.size() <= kGroup ? cache : nullptr);
+        CastClosest(prepared.data(), results.data(), n, rays.size() <= kGroup ? CurrentCache(cache) : nullptr);
         for (size_t i = 0; i < n; ++i) {
             const ClosestRay& r = results[i];
             if (r.best.node) FillHit(hits[start + i].emplace(), r.best, prepared[i].origin, prepared[i].dir, prepared[i].dist);

@@ -85,6 +85,8 @@ void World::SyncBody(BodyNode& b, float dt) {
     for (auto* n : b.colliders) {
         const int layer = n->gameObject->layer();
         if (layer != n->layer) {
+            NoteLayersChanged((1u << n->layer) | (1u << layer));
+            bodyLayersKnown_ = false;
             n->layer = layer;
             Refilter(b);
         }
@@ -162,6 +164,7 @@ void World::SyncStatic(ColliderNode& n) {
     Collider& c = *n.collider;
     const int layer = c.gameObject().layer();
     if (layer != n.layer) {
+        NoteLayersChanged((1u << n.layer) | (1u << layer));
         n.layer = layer;
         if (n.inWorld && std::find(refilterColliders_.begin(), refilterColliders_.end(), &n) == refilterColliders_.end())
             refilterColliders_.push_back(&n);
@@ -184,6 +187,7 @@ void World::SyncStatic(ColliderNode& n) {
     if (n.inWorld) WakeTouching(*n.object);
     n.object->setWorldTransform(Pose(p, q) * n.offset);
     dynamics_->updateSingleAabb(n.object.get());
+    NoteLayersChanged(1u << n.layer);
     if (n.inWorld) WakeTouching(*n.object);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -364,6 +365,64 @@ TEST_F(PhysicsTest, RaySearchCacheAnswersAsAFreshSearchWhateverHappensToTheMesh)
         }
     }
     EXPECT_EQ(hits, 4 * 60);
+}
+
+// A cache also keeps the objects around standing rays: whatever joins, moves near,
+// changes layer or leaves, the batch with it must find what a fresh search finds.
+// Each row changes the world, then every ray gets a few steps of batches.
+TEST_F(PhysicsTest, RaySearchCacheSeesObjectsJoinMoveChangeLayerAndLeave) {
+    auto* ground = CreateObject("ground");
+    ASSERT_TRUE(ground->AddComponent<MeshCollider>()->SetMesh(BumpyGround(40, 0.3f)));
+    const Vec3 under(0.8f, 0.2f, 1.3f), far(12, 0.2f, 12);  // below ray 0; well outside the kept box
+    SceneObject* crate = nullptr;
+    SceneObject* mover = nullptr;
+    auto makeMover = [&](int layer) {
+        mover = Box("mover", far, {1, 0.4f, 1}, 5);
+        mover->SetLayer(layer);
+        mover->GetComponent<Rigidbody>()->SetKinematic(true);
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        const char* ray0Hits;
+    };
+    const std::vector<Row> rows = {
+        {"ground only", [] {}, "ground"},
+        {"a crate joins under ray 0", [&] { crate = Box("crate", under, {1, 0.4f, 1}); }, "crate"},
+        {"it leaves for a layer the mask skips", [&] { crate->SetLayer(5); }, "ground"},
+        {"and comes back to a seen one", [&] { crate->SetLayer(0); }, "crate"},
+        {"it moves far away", [&] { crate->transform().SetPosition(far); }, "ground"},
+        {"and back under the ray", [&] { crate->transform().SetPosition(under); }, "crate"},
+        {"it is destroyed", [&] { Destroy(crate); }, "ground"},
+        {"a body on a skipped layer joins far away", [&] { makeMover(5); }, "ground"},
+        {"and drives under ray 0", [&] { mover->transform().SetPosition(under); }, "ground"},
+        {"then takes a seen layer", [&] { mover->SetLayer(0); }, "mover"},
+        {"it leaves", [&] { Destroy(mover); }, "ground"},
+        {"a body on a seen layer joins far away", [&] { makeMover(0); }, "ground"},
+        {"and drives under the ray", [&] { mover->transform().SetPosition(under); }, "mover"},
+    };
+    Steps(1);
+    auto& world = PhysicsWorld::Current();
+    RaySearchCache cache;
+    std::vector<RayQuery> rays;
+    for (float x : {0.8f, -0.8f})
+        for (float z : {1.3f, -1.3f}) rays.push_back({{x, 1.2f, z}, {0, -1, 0}, 2.5f});
+    std::vector<std::optional<RaycastHit>> cached(4), fresh(4);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.change();
+        for (int step = 0; step < 3; ++step) {
+            Steps(1);
+            world.RaycastBatch(rays, cached, ~(1u << 5), QueryTriggers::Ignore, &cache);
+            world.RaycastBatch(rays, fresh, ~(1u << 5), QueryTriggers::Ignore);
+            for (size_t k = 0; k < 4; ++k) {
+                ASSERT_TRUE(cached[k] && fresh[k]);
+                EXPECT_EQ(cached[k]->collider, fresh[k]->collider);
+                EXPECT_EQ(cached[k]->distance, fresh[k]->distance);
+            }
+            EXPECT_EQ(cached[0]->gameObject()->name(), row.ray0Hits);
+        }
+    }
 }
 
 // On a triangle mesh the batch tests each triangle itself instead of through
