@@ -374,7 +374,7 @@ void Engine::OnComponentAttached(Component& c, bool runHooks) {
 
 void Engine::AwakeAll(std::vector<Component*> components) {
     std::stable_sort(components.begin(), components.end(), OrderLess);
-    std::vector<std::shared_ptr<ObjectHandle>> handles;
+    std::vector<HandlePtr> handles;
     handles.reserve(components.size());
     for (auto* c : components) handles.push_back(c->handle());
     for (size_t i = 0; i < components.size(); ++i) {
@@ -401,7 +401,7 @@ void Engine::OnObjectActivated(SceneObject& root) {
 void Engine::OnObjectDeactivated(SceneObject& root) {
     std::vector<Component*> comps;
     CollectComponents(root, false, comps);
-    std::vector<std::shared_ptr<ObjectHandle>> handles;
+    std::vector<HandlePtr> handles;
     handles.reserve(comps.size());
     for (auto* c : comps) handles.push_back(c->handle());
     // Their routines stop: one pass over the routines for the whole tree.
@@ -507,7 +507,7 @@ void Engine::TearDownObject(SceneObject& obj) {
     // Hooks may remove a sibling at once or add a component: walk a fresh list until every
     // component of the object has had its teardown.
     for (int round = 0; round < 100; ++round) {
-        std::vector<std::pair<Component*, std::shared_ptr<ObjectHandle>>> todo;
+        std::vector<std::pair<Component*, HandlePtr>> todo;
         for (auto& c : obj.components_)
             if (!c->tornDown_) todo.emplace_back(c.get(), c->handle());
         if (todo.empty()) return;
@@ -565,7 +565,7 @@ void Engine::DestroyObjectsNow(std::vector<SceneObject*> roots) {
     for (auto* r : roots)
         if (r) CollectTearDown(*r, id, batch);
     if (batch.empty()) return;
-    std::vector<std::shared_ptr<ObjectHandle>> handles;
+    std::vector<HandlePtr> handles;
     size_t done = 0;
     while (done < batch.size()) {
         for (; done < batch.size(); ++done) {
@@ -606,7 +606,7 @@ void Engine::DestroyImmediate(Object* object) {
 
 void Engine::EndOfFrame() {
     if (!delayedDestroy_.empty()) {
-        std::vector<std::pair<std::shared_ptr<ObjectHandle>, double>> keep;
+        std::vector<std::pair<HandlePtr, double>> keep;
         for (auto& [h, due] : delayedDestroy_) {
             if (!h->object) continue;
             if (due <= time_.time + 1e-7) Destroy(h->object, 0);
@@ -617,7 +617,7 @@ void Engine::EndOfFrame() {
     // OnDestroy may destroy more: loop until nothing is pending. The objects of a round go
     // in one teardown, so that many destroys in a frame cost one pass over their scenes.
     for (int round = 0; !pendingDestroy_.empty() && round < 100; ++round) {
-        std::vector<std::shared_ptr<ObjectHandle>> pending;
+        std::vector<HandlePtr> pending;
         pending.swap(pendingDestroy_);
         std::vector<SceneObject*> objects;
         for (auto& h : pending) {

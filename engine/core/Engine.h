@@ -124,7 +124,7 @@ private:
     // compaction are ordered (and dropped) without reading the freed component.
     struct LiveEntry {
         Component* component;
-        std::shared_ptr<struct ObjectHandle> handle;
+        HandlePtr handle;
         int order = 0;
         uint64_t id = 0;
     };
@@ -141,7 +141,7 @@ private:
     };
     static LiveEntry EntryFor(Component& c);
     struct RoutineEntry {
-        std::shared_ptr<struct ObjectHandle> owner;
+        HandlePtr owner;
         std::shared_ptr<RoutineState> state;
     };
     void RunStarts();
@@ -193,8 +193,8 @@ private:
     };
     std::vector<std::shared_ptr<TimedCall>> timers_;  // a heap ordered by due time
     std::vector<RoutineEntry> routines_;
-    std::vector<std::pair<std::shared_ptr<struct ObjectHandle>, double>> delayedDestroy_;
-    std::vector<std::shared_ptr<struct ObjectHandle>> pendingDestroy_;
+    std::vector<std::pair<HandlePtr, double>> delayedDestroy_;
+    std::vector<HandlePtr> pendingDestroy_;
     Engine* previous_ = nullptr;
 };
 

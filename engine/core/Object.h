@@ -7,13 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ObjectHandle.h"
+
 namespace engine {
-
-class Object;
-
-struct ObjectHandle {
-    Object* object = nullptr;  // null once the object is destroyed
-};
 
 class Object {
 public:
@@ -25,7 +21,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     uint64_t instanceId() const { return id_; }
-    const std::shared_ptr<ObjectHandle>& handle() const { return handle_; }
+    const HandlePtr& handle() const { return handle_; }
     // True from the call of Destroy until the object is gone at the end of the frame.
     bool isDestroying() const { return destroying_; }
     // How many objects have been freed in this process so far: while it has not
@@ -52,7 +48,7 @@ private:
     friend class SceneObject;
     uint64_t id_;
     bool destroying_ = false;
-    std::shared_ptr<ObjectHandle> handle_;
+    HandlePtr handle_;
     static inline std::atomic<uint64_t> hookState_{1};
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // A reference to a scene object or component that never dangles: it reads as
-// empty once its target is destroyed or its scene unloaded.
-#include <memory>
+// empty once its target is destroyed or its scene unloaded. It is one pointer to
+// the target's handle (see ObjectHandle.h).
 #include <type_traits>
 
 #include "engine/core/Object.h"
@@ -42,8 +42,8 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
-    const std::shared_ptr<ObjectHandle>& rawHandle() const { return handle_; }
-    std::shared_ptr<ObjectHandle>& rawHandle() { return handle_; }
+    const HandlePtr& rawHandle() const { return handle_; }
+    HandlePtr& rawHandle() { return handle_; }
 
 private:
     void Set(T* target) {
@@ -53,7 +53,7 @@ private:
         }
         handle_ = static_cast<Object*>(target)->handle();
     }
-    std::shared_ptr<ObjectHandle> handle_;
+    HandlePtr handle_;
 };
 
 } // namespace engine

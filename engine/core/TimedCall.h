@@ -22,7 +22,7 @@ struct TimedCall {
     long lastFrame = -1;
     int firedThisFrame = 0;
     Component* owner = nullptr;
-    std::shared_ptr<ObjectHandle> ownerHandle;
+    HandlePtr ownerHandle;
 };
 
 } // namespace engine

@@ -18,7 +18,7 @@ namespace engine {
 // A reference field seen through the visitor: the handle it holds and how a
 // scene object resolves to the referenced type.
 struct RefSlot {
-    std::shared_ptr<ObjectHandle>* handle;
+    HandlePtr* handle;
     Object* (*resolve)(SceneObject*);
 };
 

@@ -72,11 +72,11 @@ SceneObject* Copy(const SceneObject& original, Scene& scene, Transform* parent, 
         root = CopyTree(original, parent, st);
         for (auto& [src, dst] : st.pairs) {
             JsonFieldWriter writer(JsonFieldWriter::RefMode::InstanceId);
-            std::unordered_map<uint64_t, std::shared_ptr<ObjectHandle>> originals;
+            std::unordered_map<uint64_t, HandlePtr> originals;
             // Remember what each written id pointed at, for references leaving the tree.
             struct Recorder : JsonFieldWriter {
-                std::unordered_map<uint64_t, std::shared_ptr<ObjectHandle>>& seen;
-                explicit Recorder(std::unordered_map<uint64_t, std::shared_ptr<ObjectHandle>>& s)
+                std::unordered_map<uint64_t, HandlePtr>& seen;
+                explicit Recorder(std::unordered_map<uint64_t, HandlePtr>& s)
                     : JsonFieldWriter(RefMode::InstanceId), seen(s) {}
                 void Visit(std::string_view name, RefSlot v) override {
                     if (*v.handle && (*v.handle)->object) seen[(*v.handle)->object->instanceId()] = *v.handle;

@@ -464,7 +464,7 @@ void Scenes::DontDestroyOnLoad(SceneObject* object) {
     persistent_->Adopt(object);
 }
 
-int Scenes::AddSceneLoaded(LoadedHandler handler, std::shared_ptr<ObjectHandle> owner) {
+int Scenes::AddSceneLoaded(LoadedHandler handler, HandlePtr owner) {
     const bool hasOwner = bool(owner);
     handlers_.push_back({nextHandler_, std::move(handler), std::move(owner), hasOwner});
     return nextHandler_++;

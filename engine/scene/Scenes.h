@@ -76,7 +76,7 @@ public:
     void DontDestroyOnLoad(SceneObject* object);
 
     // Handlers with an owner are dropped once the owner is gone.
-    int AddSceneLoaded(LoadedHandler handler, std::shared_ptr<ObjectHandle> owner = {});
+    int AddSceneLoaded(LoadedHandler handler, HandlePtr owner = {});
     void RemoveSceneLoaded(int id);
 
     // Frame loop: finishes pending loads and advances background ones.
@@ -96,7 +96,7 @@ private:
     struct Handler {
         int id;
         LoadedHandler fn;
-        std::shared_ptr<ObjectHandle> owner;
+        HandlePtr owner;
         bool hasOwner;
     };
     std::shared_ptr<nlohmann::json> ReadScene(int index, std::string& name, std::string& file);

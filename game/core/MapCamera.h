@@ -51,5 +51,5 @@ private:
     // Whether an icon is of the wide kind, decided the first time it is rescaled:
     // the rescale overwrites the z scale that marked it.
     bool IsWideIcon(const engine::Ref<engine::Transform>& icon);
-    std::unordered_map<std::shared_ptr<engine::ObjectHandle>, bool> wideIcons_;
+    std::unordered_map<engine::HandlePtr, bool> wideIcons_;
 };

@@ -108,7 +108,7 @@ struct alignas(64) ColliderNode {
     int layer = 0;  // cached from the object
     Role role = Role::None;
 
-    std::shared_ptr<ObjectHandle> handle;
+    HandlePtr handle;
     uint64_t id = 0;   // the collider's instance id (pair keys, ignore list)
     uint64_t seq = 0;  // registration order
     size_t index = 0;  // in World::colliders_
@@ -187,7 +187,7 @@ struct alignas(64) BodyNode {
     std::unique_ptr<btCompoundShape> compound;
     std::vector<JointNode*> joints;
 
-    std::shared_ptr<ObjectHandle> handle;
+    HandlePtr handle;
     uint64_t seq = 0;
     size_t index = 0;  // in World::bodies_
     bool queued = false;
@@ -211,14 +211,14 @@ struct alignas(64) BodyNode {
 struct JointNode {
     World* world = nullptr;
     Joint* joint = nullptr;
-    std::shared_ptr<ObjectHandle> handle;
+    HandlePtr handle;
     uint64_t seq = 0;
     size_t index = 0;
     bool queued = false;
     bool recapture = true;
     BodyNode* a = nullptr;
     BodyNode* b = nullptr;  // null: the world
-    std::shared_ptr<ObjectHandle> captured;  // connected body the frames were captured for
+    HandlePtr captured;  // connected body the frames were captured for
     bool capturedWorld = false;
     btTransform frameA = btTransform::getIdentity();  // in A's object frame
     btTransform frameB = btTransform::getIdentity();  // in B's object frame, or world
@@ -408,7 +408,7 @@ private:
         ColliderNode* a;
         ColliderNode* b;
         bool trigger;
-        std::shared_ptr<ObjectHandle> ha, hb;
+        HandlePtr ha, hb;
         size_t first, count;  // range in touches_
     };
     void CollectEvents();

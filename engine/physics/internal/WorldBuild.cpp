@@ -707,7 +707,7 @@ void World::BuildJoint(JointNode& j) {
         rbB = nullptr;  // an inactive or missing body: the joint holds to the world
     }
     j.warned = false;
-    const std::shared_ptr<ObjectHandle> handle = rbB ? rbB->handle() : nullptr;
+    const HandlePtr handle = rbB ? rbB->handle() : nullptr;
     if (j.recapture || j.captured != handle || j.capturedWorld != (rbB == nullptr)) CaptureJoint(j, *ra, rbB);
     const btTransform fa = na->toCom * j.frameA;
     const btTransform fb = nb ? nb->toCom * j.frameB : j.frameB;

@@ -39,7 +39,7 @@ template <class F> void World::ForTargets(Collider& c, F&& call) {
     for (SceneObject* obj : objects) {
         if (!obj) continue;
         if (obj->scene() && !obj->scene()->isLoaded()) continue;
-        const std::shared_ptr<ObjectHandle> alive = obj->handle();
+        const HandlePtr alive = obj->handle();
         for (size_t i = 0; i < obj->components().size(); ++i) {
             if (!alive->object) return;
             Component* comp = obj->components()[i].get();
@@ -229,7 +229,7 @@ void World::ErasePairsOf(ColliderNode& n) {
 void World::SendExits(ColliderNode& n) {
     if (!n.pairCount) return;
     struct Gone {
-        std::shared_ptr<ObjectHandle> ha, hb;
+        HandlePtr ha, hb;
         bool trigger, notified;
     };
     std::vector<Gone> gone;
