@@ -131,21 +131,24 @@ engine::RayQuery Wheel::SuspensionRay() const {
 void Wheel::SetGroundHit(const engine::RayQuery& ray, const std::optional<engine::RaycastHit>& hit) {
     groundHit_.step = world_ ? world_->stepCount() : -1;
     groundHit_.ray = ray;
-    groundHit_.hit = hit;
+    groundHit_.found = hit.has_value();
+    if (hit) hitDown = *hit;
 }
 
-const std::optional<engine::RaycastHit>& Wheel::CastSuspensionRay(const engine::RayQuery& ray) {
+const engine::RaycastHit* Wheel::CastSuspensionRay(const engine::RayQuery& ray) {
     GroundHit& g = groundHit_;
     const int64_t step = world_ ? world_->stepCount() : -1;
     if (g.step == step && g.ray.origin == ray.origin && g.ray.direction == ray.direction &&
         g.ray.maxDistance == ray.maxDistance)
-        return g.hit;
+        return g.found ? &hitDown : nullptr;
     g.step = step;
     g.ray = ray;
-    g.hit = world_ ? world_->Raycast(ray.origin, ray.direction, ray.maxDistance, layerMask,
-                                     engine::QueryTriggers::Ignore)
-                   : std::nullopt;
-    return g.hit;
+    const std::optional<engine::RaycastHit> own =
+        world_ ? world_->Raycast(ray.origin, ray.direction, ray.maxDistance, layerMask, engine::QueryTriggers::Ignore)
+               : std::nullopt;
+    g.found = own.has_value();
+    if (own) hitDown = *own;
+    return g.found ? &hitDown : nullptr;
 }
 
 void Wheel::Awake() {
@@ -200,9 +203,11 @@ float Wheel::CalcWheelImpulse(float tfti, float rti, float tri, float w) {
     return -(engine::mathf::Clamp(tri * w, -tfti, tfti) + rti);
 }
 
-engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n) { return RoadForce(N, n, StepValues()); }
+engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n) {
+    return RoadForce(N, n, WorldPose().rotation * engine::vec::Right, StepValues());
+}
 
-engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n, const Step& s) {
+engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n, engine::Vec3 wheelRight, const Step& s) {
     const float dt = s.dt;
     // A remote online copy is moved by the network, not by its tyres.
     if (Drivetrain* dr = s.drivetrain; dr && dr->onLineCar) {
@@ -236,7 +241,7 @@ engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n, const Step& s) {
     // Geometry of the steered wheel on the ground.
     const float steerAngle = maxSteeringAngle * steering;
     localRotation = steerAngle != 0 ? engine::AngleAxis(steerAngle, up) : engine::Quat(1, 0, 0, 0);
-    right = steerAngle != 0 ? localRotation * wheelRight_ : wheelRight_;
+    right = steerAngle != 0 ? localRotation * wheelRight : wheelRight;
     const float inclination_sin = glm::dot(right, n);
     rightNormal = right - n * inclination_sin;
     forwardNormal = glm::cross(rightNormal, n);
@@ -307,7 +312,7 @@ void Wheel::FixedUpdate() {
     const Pose& pose = WorldPose();
     const engine::Quat rotation = pose.rotation;
     const engine::Vec3 pos = pose.position;
-    wheelRight_ = RightOf(rotation);
+    const engine::Vec3 wheelRight = RightOf(rotation);
     const engine::Vec3 bodyVelocity = rb.velocity();
     velo = glm::length(bodyVelocity) * 3.6f;
     up = UpAxis(rotation);
@@ -328,7 +333,7 @@ void Wheel::FixedUpdate() {
     if (slipRatio_hat.empty()) CalculateIdealSlipRatioIdealSlipAngle(20);
 
     // The ray along the suspension.
-    const std::optional<engine::RaycastHit>& hit = CastSuspensionRay(SuspensionRayFrom(pos, up));
+    const engine::RaycastHit* hit = CastSuspensionRay(SuspensionRayFrom(pos, up));
     // In the air: the wheel spins free and slows by its friction.
     if (!hit) {
         InAir(dt);
@@ -337,7 +342,6 @@ void Wheel::FixedUpdate() {
     }
     // On the ground.
     onGroundDown = true;
-    hitDown = *hit;
     groundNormal = hit->normal;
     cos = glm::dot(groundNormal, up);
     normalVelocity = -(cos >= 0.99f ? glm::dot(wheelVelo, groundNormal) * cos : glm::dot(wheelVelo, up));
@@ -374,7 +378,7 @@ void Wheel::FixedUpdate() {
     }
     normalForce = suspensionForce + bumpStopForce;
     // Tyre forces.
-    roadForce = RoadForce(normalForce, groundNormal, s);
+    roadForce = RoadForce(normalForce, groundNormal, wheelRight, s);
     // Spin, with strong damping of each step's change at 50 Hz.
     oldAngularVelocity = angularVelocity;
     SpinWithFriction();
@@ -408,7 +412,7 @@ void Wheel::FixedUpdate() {
     // Slip speeds.
     longitunalSlipVelo = std::fabs(wheelTireVelo - wheelRoadVelo);
     const bool alignedWithCar = t.parent() == &rb.transform() && t.localRotation() == engine::QuatIdentity();
-    const engine::Vec3 carRight = alignedWithCar ? wheelRight_ : rb.transform().right();
+    const engine::Vec3 carRight = alignedWithCar ? wheelRight : rb.transform().right();
     lateralSlipVelo = glm::dot(wheelVelo, carRight);
     slipVelo = std::sqrt(lateralSlipVelo * lateralSlipVelo + longitunalSlipVelo * longitunalSlipVelo);
     slipVeloSmoke = std::sqrt(longitunalSlipVelo * longitunalSlipVelo + 0.001f * std::fabs(lateralSlipVelo));

@@ -86,8 +86,9 @@ public:
     // as the travel and the loaded radius.
     engine::RayQuery SuspensionRay() const;
     // The ground found for this step's suspension ray by a search shared with the
-    // other wheels of the car. The wheel uses it only while its ray is still exactly
-    // that one in this same physics step; otherwise it casts its own.
+    // other wheels of the car (a hit is hitDown from then on). The wheel uses it
+    // only while its ray is still exactly that one in this same physics step;
+    // otherwise it casts its own.
     void SetGroundHit(const engine::RayQuery& ray, const std::optional<engine::RaycastHit>& hit);
 
     // The pressure model is on: pressure set, enabled and no puncture.
@@ -123,6 +124,8 @@ public:
     float idealSlipRatio = 0;        // peak-force slip ratio at this load
     bool onGroundDown = false;       // the suspension ray hit ground this step
     bool isSkidmarkOnline = false;   // a remote copy's skid flag from the network; cleared each frame otherwise
+    bool isSkidSmoke = true;         // the surface makes tyre smoke (set by the step)
+    bool sandsmoke = false;          // the surface makes sand smoke (set by the step)
     float rotation = 0;              // visual spin angle (rad), turned each frame
 
     // Read by the arcade aid, which writes the grip it adds, and by the controller's
@@ -155,7 +158,7 @@ public:
     engine::Ref<engine::ParticleSystem> sandSmoke;  // smoke on grass, sand and off-road ground
 
     // ---- Read and written by the car's ray search before the wheels step, then
-    // read by the step.
+    // read by the step (the pose, the ray and the ground it found).
 private:
     // The wheel object's world pose, worked out once per change of it or a parent
     // (the car's ray search and the wheel's own step both need it).
@@ -164,12 +167,13 @@ private:
         engine::Vec3 position{0, 0, 0};
         engine::Quat rotation{1, 0, 0, 0};
     };
-    // This step's ground under the wheel: the car's shared search when it cast this
-    // very ray, else a ray of its own (kept for the step).
+    // This step's suspension ray and whether it found ground (which is then
+    // hitDown): the car's shared search when it cast this very ray, else a ray of
+    // the wheel's own (kept for the step).
     struct GroundHit {
-        int64_t step = -1;  // physics steps done when it was found
+        int64_t step = -1;  // physics steps done when it was cast
         engine::RayQuery ray;
-        std::optional<engine::RaycastHit> hit;
+        bool found = false;
     };
     // The wheel object's own transform, which lives as long as the wheel (read
     // here instead of through the object, one cache line less per wheel and pass).
@@ -179,15 +183,17 @@ public:
     float radiusLoaded = 0;          // tyre radius under load, radius - sidewallHeight..radius
     uint32_t layerMask = ~(1u << 31); // every layer but the cars' (31)
     engine::Vec3 forwardNormal{0, 0, 1};  // along the wheel on the ground plane, last step's
+    WheelPos wheelPos = WheelPos::FRONT_LEFT;
 private:
     engine::PhysicsWorld* world_ = nullptr;  // the world the wheel started in
     GroundHit groundHit_;            // valid for the physics step groundHit_.step only
 public:
-    engine::Ref<engine::Transform> caliperModelTransform;  // the fitted brake calliper's transform (each frame)
+    // The ground under the wheel: the hit of this step's ray, in the air the last
+    // one found. Written where the ray is cast, by the car's search or the step.
+    engine::RaycastHit hitDown;
 
     // ---- The wheel's own step.
-    // Place and links.
-    WheelPos wheelPos = WheelPos::FRONT_LEFT;
+    // Links.
     engine::Ref<CarDynamics> cardynamics;
     engine::Ref<Drivetrain> drivetrain;
     engine::Ref<CarDatas> carDatas;
@@ -262,6 +268,7 @@ public:
     // the other lies with the settings.
     std::vector<float> slipRatio_hat;  // peak slip ratio by load, 0.5 kN apart
 private:
+    uint32_t tablesVersion_ = 0;     // counts FindIdealSlipRatioIdealSlipAngle's writes
     // The table entries around the load of the last look-up: the tables live on
     // the heap (two more cache lines a step with many cars), and a wheel's load
     // crosses their 0.5 kN steps only now and then. Valid while `tables` is
@@ -272,7 +279,6 @@ private:
         float ratio0 = 0, ratio1 = 0, angle0 = 0, angle1 = 0;
     };
     PeakSlipSpan peakSpan_;
-    uint32_t tablesVersion_ = 0;     // counts FindIdealSlipRatioIdealSlipAngle's writes
 public:
     float idealSlipAngle = 0;
     float differentialSlipRatio = 0;
@@ -297,9 +303,6 @@ public:
     engine::Vec3 groundNormal{0, 1, 0};
     engine::Quat localRotation{1, 0, 0, 0};
     float cos = 1;                   // ground normal . wheel up
-private:
-    engine::Vec3 wheelRight_{1, 0, 0};   // this step's right axis of the wheel object
-public:
 
     // Motion.
     float oldAngularVelocity = 0;
@@ -316,10 +319,8 @@ public:
     float slipVeloSmoke = 0;
     float longitunalSlipVelo = 0;
     float lateralSlipVelo = 0;
-    bool isSkidSmoke = true;
-    bool sandsmoke = false;
     std::string physicMaterial;      // physic material name under the wheel this step
-    engine::RaycastHit hitDown;      // the last ray hit
+    engine::Ref<engine::Transform> caliperModelTransform;  // the fitted brake calliper's transform (each frame)
 
     // ---- Skid trails, sliding and smoke (a step with skid marks or a frame with
     // smoke only).
@@ -389,7 +390,9 @@ private:
     };
     Step StepValues() const;
     engine::Vec3 CalcForces(float Fz, const Step& s);
-    engine::Vec3 RoadForce(float normalForce, const engine::Vec3& groundNormal, const Step& s);
+    // The tyre forces for the wheel object's right axis of this step.
+    engine::Vec3 RoadForce(float normalForce, const engine::Vec3& groundNormal, engine::Vec3 wheelRight,
+                           const Step& s);
     float SuspensionForce(float compression, const Step& s);
     float FixedTimeStepScalar() const;
     // The car's drivetrain, or the player's for a wheel of a car without one.
@@ -403,7 +406,8 @@ private:
     engine::RayQuery SuspensionRayFrom(const engine::Vec3& position, const engine::Vec3& wheelUp) const;
     const engine::Transform& OwnTransform() const { return ownTransform_ ? *ownTransform_ : transform(); }
     const Pose& WorldPose() const;
-    const std::optional<engine::RaycastHit>& CastSuspensionRay(const engine::RayQuery& ray);
+    // This step's ground under the wheel for `ray` (hitDown), or null when there is none.
+    const engine::RaycastHit* CastSuspensionRay(const engine::RayQuery& ray);
 
     engine::Vec3 calliperOffset_{0, 0, 0};       // the calliper's place beside the visual wheel
     const void* calliperOf_ = nullptr;            // the calliper that offset was taken for

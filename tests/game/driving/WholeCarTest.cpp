@@ -186,6 +186,46 @@ TEST_F(DrivingTest, WheelAxesFollowTheCarsPoseOnASlopeAndACrossSlope) {
     }
 }
 
+TEST_F(DrivingTest, AWheelTakesTheCarsRayHitOnlyForItsOwnRay) {
+    Place();
+    Settle(1);
+    // The test hands the wheel what the car's shared ray search would.
+    car.axles->SetEnabled(false);
+    Wheel& w = *car.wheel(0);
+    const float ground = w.hitDown.distance;
+    ASSERT_GT(ground, 0.1f);
+    auto hitAt = [](const engine::RayQuery& r, float d) {
+        engine::RaycastHit h;
+        h.point = r.origin + r.direction * d;
+        h.normal = {0, 1, 0};
+        h.distance = d;
+        return h;
+    };
+    // For its very ray the wheel takes the hit it is given, 5 cm above the ground.
+    engine::RayQuery ray = w.SuspensionRay();
+    w.SetGroundHit(ray, hitAt(ray, ground - 0.05f));
+    eng->Step(1);
+    EXPECT_TRUE(w.onGroundDown);
+    EXPECT_EQ(w.hitDown.distance, ground - 0.05f);
+    // For any other ray it casts its own and finds the ground.
+    ray = w.SuspensionRay();
+    engine::RayQuery other = ray;
+    other.origin.y += 0.001f;
+    w.SetGroundHit(other, hitAt(other, ground - 0.05f));
+    eng->Step(1);
+    EXPECT_TRUE(w.onGroundDown);
+    EXPECT_NEAR(w.hitDown.distance, ground, 0.01f);
+    EXPECT_NEAR(w.hitDown.point.y, 0, 1e-3f);
+    // Nothing found for its ray: in the air for that step, the last hit kept.
+    ray = w.SuspensionRay();
+    const engine::Vec3 last = w.hitDown.point;
+    w.SetGroundHit(ray, std::nullopt);
+    eng->Step(1);
+    EXPECT_FALSE(w.onGroundDown);
+    EXPECT_EQ(w.normalForce, 0);
+    EXPECT_EQ(w.hitDown.point, last);
+}
+
 TEST_F(DrivingTest, BalanceFactorFirmsOnlyTheRearTyresAtSmallSlipAngles) {
     // The steady side force of a tyre rolling at 10 m/s with a side speed, for a balance
     // factor of the body dynamics: below 1 the rear tyres answer a small slip angle more
