@@ -131,7 +131,13 @@ void CarController::FixedUpdate() {
     oldSteering = steering;
     velo = cardynamics ? cardynamics->velo : dr->velo;
     veloKmh = velo * 3.6f;
-    const bool onGround = dr->OnGround();
+    // Whether a driven wheel is on the ground: it visits the driven wheels, so it is
+    // looked up only once an aid's other conditions hold, and then only once.
+    int onGroundSeen = -1;
+    auto onGround = [&] {
+        if (onGroundSeen < 0) onGroundSeen = dr->OnGround() ? 1 : 0;
+        return onGroundSeen == 1;
+    };
     // Inputs to outputs.
     if (!smoothInput) {
         brake = brakeInput;
@@ -152,15 +158,15 @@ void CarController::FixedUpdate() {
     }
     // Traction control.
     TCSTriggered = false;
-    if (!V::driftMode && TCS && forwardGear && (dr->clutch ? dr->clutch->GetClutchPosition() : dr->clutchPosition) >= 0.9f && onGround && throttle > dr->idlethrottle &&
-        veloKmh > TCSMinVelocity)
+    if (!V::driftMode && TCS && forwardGear && (dr->clutch ? dr->clutch->GetClutchPosition() : dr->clutchPosition) >= 0.9f &&
+        throttle > dr->idlethrottle && veloKmh > TCSMinVelocity && onGround())
         DoTCS();
     // Stability control.
     ESPTriggered = false;
-    if (ESP && forwardGear && onGround && veloKmh > ESPMinVelocity && !V::driftMode) DoESP();
+    if (ESP && forwardGear && veloKmh > ESPMinVelocity && !V::driftMode && onGround()) DoESP();
     // Anti-lock brakes.
     ABSTriggered = false;
-    if (ABS && brake > 0 && veloKmh > ABSMinVelocity && onGround) DoABS();
+    if (ABS && brake > 0 && veloKmh > ABSMinVelocity && onGround()) DoABS();
     // Limits.
     const float m = forwardGear ? maxThrottle : maxThrottleInReverse;
     if (dr->revLimiterTriggered) throttle = 0;

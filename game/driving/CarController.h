@@ -49,7 +49,10 @@ private:
     uint64_t linksCheckedAt_ = ~uint64_t(0);
 
 public:
-    // ---- Outputs.
+    // ---- Outputs (the frame's step reads the first three too).
+    bool reverse = false;
+    float velo = 0;      // m/s
+    float veloKmh = 0;
     float throttle = 0;
     float brake = 0;
     float steering = 0;
@@ -59,9 +62,6 @@ public:
     float maxThrottle = 1;
     float maxSteer = 1;
     float steerTimer = 0;
-    bool reverse = false;
-    float velo = 0;      // m/s
-    float veloKmh = 0;
 
     // ---- Smoothing (seconds; the velo ones per m/s).
     bool smoothInput = true;

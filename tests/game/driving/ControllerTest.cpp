@@ -178,6 +178,30 @@ TEST(CarController, NoAidActsBelowItsMinimumSpeed) {
     EXPECT_LT(rig.driver->steering, 1);
 }
 
+TEST(CarController, TractionControlAndAntiLockNeedADrivenWheelOnTheGround) {
+    testsupport::TestEngine eng(kStep);
+    Rig rig(eng);
+    rig.driver->in.throttle = 1;
+    rig.driver->in.brake = 1;
+    eng->Step(6);
+    rig.SetSpeed(25);
+    for (Wheel* w : rig.wheels) w->longitudinalSlip = -1.5f;  // locking
+    rig.wheels[2]->longitudinalSlip = 1.6f;                   // a driven wheel spinning
+    // Both driven (rear) wheels in the air: neither aid acts, every wheel keeps the pedal.
+    rig.wheels[2]->onGroundDown = rig.wheels[3]->onGroundDown = false;
+    eng->Step(1);
+    EXPECT_FALSE(rig.driver->TCSTriggered);
+    EXPECT_FALSE(rig.driver->ABSTriggered);
+    for (Wheel* w : rig.wheels) EXPECT_FLOAT_EQ(w->brake, 1);
+    // One driven wheel down again, the front ones still in the air: both act.
+    rig.wheels[0]->onGroundDown = rig.wheels[1]->onGroundDown = false;
+    rig.wheels[3]->onGroundDown = true;
+    eng->Step(1);
+    EXPECT_TRUE(rig.driver->TCSTriggered);
+    EXPECT_TRUE(rig.driver->ABSTriggered);
+    EXPECT_FLOAT_EQ(rig.wheels[0]->brake, 0);
+}
+
 TEST(CarController, SteerAssistanceLimitsTheLockAsTheTyresSlide) {
     testsupport::TestEngine eng(kStep);
     Rig rig(eng);
