@@ -61,6 +61,16 @@ void Axles::Awake() {
     for (auto& a : otherAxles) build(a, true);
 }
 
+void Axles::OnEnable() {
+    for (auto& ref : allWheels)
+        if (Wheel* w = ref.get()) w->SetRaySearch(this);
+}
+
+void Axles::OnDisable() {
+    for (auto& ref : allWheels)
+        if (Wheel* w = ref.get(); w && w->raySearch() == this) w->SetRaySearch(nullptr);
+}
+
 void Axles::Start() {
     const char* missing = nullptr;
     if (!frontAxle.leftWheel) missing = "front left";
@@ -71,8 +81,9 @@ void Axles::Start() {
     world_ = &engine::PhysicsWorld::Current();
 }
 
-void Axles::FixedUpdate() {
-    if (!world_) return;
+void Axles::CastWheelRays() {
+    if (!world_ || world_->stepCount() == castStep_) return;
+    castStep_ = world_->stepCount();
     castWheels_.clear();
     rays_.clear();
     uint32_t mask = 0;

@@ -52,13 +52,18 @@ public:
 
     void Fields(engine::FieldVisitor& f) override;
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
-    // Casts the suspension rays of all the car's wheels in one search of the world;
-    // each wheel takes its hit from it when it steps.
-    void FixedUpdate() override;
+    void OnDisable() override;
+    // Casts the suspension rays of all the car's wheels in one search of the world,
+    // once a physics step: the first wheel of the car to step asks for it, and each
+    // wheel takes its hit when it steps. (Cast then and not in a pass of its own, the
+    // search reads each wheel's lines just before the wheel's own step does.)
+    void CastWheelRays();
 
 private:
     engine::PhysicsWorld* world_ = nullptr;
+    int64_t castStep_ = -1;  // the physics step the rays were last cast in
     std::vector<Wheel*> castWheels_;
     std::vector<engine::RayQuery> rays_;
     std::vector<std::optional<engine::RaycastHit>> hits_;

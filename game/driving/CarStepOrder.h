@@ -10,13 +10,14 @@
 //                    assistance, traction, stability and anti-lock control, and
 //                    writes throttle, clutch and starter to the drivetrain and
 //                    brakes, handbrake and steering to every wheel.
-//   2. Axles       - casts the suspension rays of all the car's wheels in one
-//                    search of the world (cheaper than one search per wheel); each
-//                    wheel takes its hit from it. Created before the body dynamics
-//                    so that the list of wheels exists when the body counts them.
+//   2. Axles       - no step of its own: created before the body dynamics so that
+//                    the list of wheels exists when the body counts them.
 //   3. Wheel       - every wheel: suspension, tyre forces at the contact, wheel spin
 //                    with this step's brakes and steering; hands its impulse to the
-//                    drivetrain.
+//                    drivetrain. The car's first wheel to step has the axles cast
+//                    the suspension rays of all its wheels in one search of the
+//                    world (cheaper than one search per wheel); each wheel takes its
+//                    hit from it.
 //   4. Body        - CarDynamics: centre of mass from its marker, forward speed,
 //                    anti-roll from this step's compressions, front/rear load split
 //                    and the balance factor the rear tyres read next step.

@@ -138,6 +138,7 @@ void Wheel::SetGroundHit(const engine::RayQuery& ray, const std::optional<engine
 const engine::RaycastHit* Wheel::CastSuspensionRay(const engine::RayQuery& ray) {
     GroundHit& g = groundHit_;
     const int64_t step = world_ ? world_->stepCount() : -1;
+    if (g.step != step && raySearch_) raySearch_->CastWheelRays();
     if (g.step == step && g.ray.origin == ray.origin && g.ray.direction == ray.direction &&
         g.ray.maxDistance == ray.maxDistance)
         return g.found ? &hitDown : nullptr;

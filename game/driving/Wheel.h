@@ -90,6 +90,9 @@ public:
     // only while its ray is still exactly that one in this same physics step;
     // otherwise it casts its own.
     void SetGroundHit(const engine::RayQuery& ray, const std::optional<engine::RaycastHit>& hit);
+    // The car's axles that cast that shared search (set while they are enabled).
+    void SetRaySearch(Axles* axles) { raySearch_ = axles; }
+    Axles* raySearch() const { return raySearch_; }
 
     // The pressure model is on: pressure set, enabled and no puncture.
     bool pressureModel() const { return pressure != 0 && tirePressureEnabled && !tirePuncture; }
@@ -186,6 +189,8 @@ public:
     WheelPos wheelPos = WheelPos::FRONT_LEFT;
 private:
     engine::PhysicsWorld* world_ = nullptr;  // the world the wheel started in
+    // The first of the car's wheels to step has these axles cast every wheel's ray.
+    Axles* raySearch_ = nullptr;
     GroundHit groundHit_;            // valid for the physics step groundHit_.step only
 public:
     // The ground under the wheel: the hit of this step's ray, in the air the last

@@ -251,10 +251,12 @@ TEST_F(DrivingTest, BalanceFactorFirmsOnlyTheRearTyresAtSmallSlipAngles) {
 }
 
 // A scripted drive of a few seconds: launch, steer, brake.
-std::vector<float> ScriptedDrivePose(bool drivetrainBeforeWheels = false) {
+// With `ownRays`, the axles stay disabled and each wheel casts its own ray.
+std::vector<float> ScriptedDrivePose(bool drivetrainBeforeWheels = false, bool ownRays = false) {
     testsupport::TestEngine eng(kStep);
     refcar::MakeGround();
     refcar::Car car = refcar::Spawn(refcar::RestPosition(0, 0));
+    if (ownRays) car.axles->SetEnabled(false);
     eng->Step(50);
     car.driver->in.throttle = 1;
     eng->Step(200);
@@ -274,6 +276,31 @@ TEST(DrivingDeterminism, TwoIdenticalRunsGiveBitIdenticalPoses) {
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
     EXPECT_GT(std::fabs(a[0]) + std::fabs(a[2]), 50.f);  // the car went somewhere
+}
+
+// The wheels' rays cast in the car's one shared search (with its kept search of the
+// ground) drive the car exactly as each wheel's own ray does; the wheels stop asking
+// the axles once they are disabled or gone.
+TEST(DrivingDeterminism, TheCarsSharedRaySearchDrivesAsEachWheelsOwnRay) {
+    const std::vector<float> shared = ScriptedDrivePose(), own = ScriptedDrivePose(false, true);
+    ASSERT_EQ(shared.size(), own.size());
+    EXPECT_EQ(std::memcmp(shared.data(), own.data(), shared.size() * sizeof(float)), 0);
+
+    testsupport::TestEngine eng(kStep);
+    refcar::MakeGround();
+    refcar::Car car = refcar::Spawn(refcar::RestPosition(0, 0));
+    eng->Step(5);
+    EXPECT_EQ(car.wheel(0)->raySearch(), car.axles);
+    car.axles->SetEnabled(false);
+    EXPECT_EQ(car.wheel(0)->raySearch(), nullptr);
+    car.axles->SetEnabled(true);
+    engine::Destroy(car.axles);
+    car.driver->in.throttle = 1;
+    eng->Step(50);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(car.wheel(i)->raySearch(), nullptr);
+        EXPECT_TRUE(car.wheel(i)->onGroundDown);
+    }
 }
 
 float ZeroToHundred() {
