@@ -19,6 +19,7 @@ using physics_internal::BodyNode;
 using physics_internal::Finite;
 using physics_internal::ToBt;
 using physics_internal::ToVec;
+using physics_internal::World;
 
 namespace {
 
@@ -30,9 +31,10 @@ bool Refuse(const Rigidbody& rb, const char* what) {
     return true;
 }
 
-// A dynamic body in Bullet woken at once, not after the next step.
+// A dynamic body in Bullet woken at once, not after the next step (one that never sleeps
+// is left alone without reading Bullet's state: waking it would change nothing).
 void Wake(BodyNode* n) {
-    if (btRigidBody* b = Dynamic(n)) physics_internal::Activate(*b);
+    if (n && n->built() && !n->kinematic && !n->neverSleeps) physics_internal::Activate(*n->body);
 }
 
 // Adds to what the body takes in the next step; the sums are per mode, as the
@@ -145,6 +147,7 @@ void Rigidbody::SetKinematic(bool on) {
         if (node_->built()) {
             node_->body->setLinearVelocity({0, 0, 0});
             node_->body->setAngularVelocity({0, 0, 0});
+            World::CopyState(*node_);
         }
         node_->world->BodyChanged(*this);
     }
@@ -183,11 +186,6 @@ void Rigidbody::SetSleepThreshold(float threshold) {
 
 // ---------------------------------------------------------------- velocities
 
-Vec3 Rigidbody::velocity() const {
-    if (node_ && node_->built()) return ToVec(node_->body->getLinearVelocity());
-    return velocity_;
-}
-
 void Rigidbody::SetVelocity(const Vec3& v) {
     if (!Finite(v)) {
         Refuse(*this, "non-finite velocity");
@@ -197,14 +195,10 @@ void Rigidbody::SetVelocity(const Vec3& v) {
     if (btRigidBody* b = Dynamic(node_)) {
         b->setLinearVelocity(ToBt(v));
         b->activate(true);
+        World::CopyState(*node_);
     } else {
         velocity_ = v;
     }
-}
-
-Vec3 Rigidbody::angularVelocity() const {
-    if (node_ && node_->built()) return ToVec(node_->body->getAngularVelocity());
-    return angularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
@@ -219,15 +213,16 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
     if (btRigidBody* b = Dynamic(node_)) {
         b->setAngularVelocity(ToBt(capped));
         b->activate(true);
+        World::CopyState(*node_);
     } else {
         angularVelocity_ = capped;
     }
 }
 
 Vec3 Rigidbody::GetPointVelocity(const Vec3& p) const {
-    if (node_ && node_->built()) {
-        const btRigidBody& b = *node_->body;
-        return ToVec(b.getVelocityInLocalPoint(ToBt(p) - b.getCenterOfMassPosition()));
+    if (simulated_) {
+        // Bullet's getVelocityInLocalPoint on the copies of its own values: the same floats.
+        return ToVec(ToBt(simVelocity_) + ToBt(simAngularVelocity_).cross(ToBt(p) - ToBt(simCenterOfMass_)));
     }
     return velocity_ + glm::cross(angularVelocity_, p - worldCenterOfMass());
 }
@@ -270,7 +265,8 @@ void Rigidbody::ResetCenterOfMass() {
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
-    if (Joined() && node_->built()) return ToVec(node_->body->getCenterOfMassPosition());
+    if (simulated_) return simCenterOfMass_;
+    Joined();  // not built yet even when this joins it
     return transform().position() + transform().rotation() * centerOfMass();
 }
 
@@ -361,7 +357,7 @@ void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& p, ForceMode m
     }
     // A body in Bullet (every wheel's force, several a step): both sums in one pass,
     // with the centre of mass read once and the body woken once.
-    const Vec3 torque = glm::cross(p - ToVec(b->body->getCenterOfMassPosition()), force);
+    const Vec3 torque = glm::cross(p - simCenterOfMass_, force);
     AddLinear(*b, ToBt(force), mode, mass_);
     if (Finite(torque)) AddAngular(*b, ToBt(torque), mode);
     else Refuse(*this, "non-finite torque");
@@ -395,6 +391,7 @@ void Rigidbody::Sleep() {
     b->setLinearVelocity({0, 0, 0});
     b->setAngularVelocity({0, 0, 0});
     b->setActivationState(ISLAND_SLEEPING);
+    World::CopyState(*node_);
 }
 
 void Rigidbody::WakeUp() { Wake(node_); }

@@ -77,9 +77,9 @@ public:
     void SetSleepThreshold(float threshold);
 
     // Velocity of the centre of mass and angular velocity, world space.
-    Vec3 velocity() const;
+    Vec3 velocity() const { return simulated_ ? simVelocity_ : velocity_; }
     void SetVelocity(const Vec3& v);
-    Vec3 angularVelocity() const;
+    Vec3 angularVelocity() const { return simulated_ ? simAngularVelocity_ : angularVelocity_; }
     void SetAngularVelocity(const Vec3& w);
     // v + w x (p - world centre of mass), for a world point p.
     Vec3 GetPointVelocity(const Vec3& worldPoint) const;
@@ -123,27 +123,39 @@ private:
     // every force a wheel adds asks for it.
     physics_internal::BodyNode* Joined() const { return node_ ? node_ : JoinLate(); }
     physics_internal::BodyNode* JoinLate() const;
-    physics_internal::BodyNode* node_ = nullptr;
 
-    float mass_ = 1.f;
-    float drag_ = 0.f;
-    float angularDrag_ = 0.05f;
-    bool useGravity_ = true;
-    bool isKinematic_ = false;
-    bool detectCollisions_ = true;
-    int constraints_ = RigidbodyConstraints::None;
-    float maxAngularVelocity_ = 7.f;
-    float sleepThreshold_ = 0.005f;
-
-    // Used while the body is not in the world (and saved across rebuilds).
-    Vec3 velocity_{0, 0, 0};
-    Vec3 angularVelocity_{0, 0, 0};
+    // Read by settings and mass-property changes (a car's centre of mass, every step).
     bool customCenterOfMass_ = false;
     Vec3 centerOfMass_{0, 0, 0};
     bool customInertia_ = false;
     Vec3 inertiaTensor_{1, 1, 1};
     bool customInertiaRotation_ = false;
     Quat inertiaTensorRotation_{1, 0, 0, 0};
+    bool useGravity_ = true;
+    bool detectCollisions_ = true;
+    int constraints_ = RigidbodyConstraints::None;
+    float sleepThreshold_ = 0.005f;
+
+    // What game code reads and adds to every step, and what the step's passes read of the
+    // component, in one line of its own (whatever the size of the base).
+    alignas(64) physics_internal::BodyNode* node_ = nullptr;
+    // While the body is in Bullet (`simulated_`): Bullet's velocities and world centre of
+    // mass, copied wherever game code could see them change (after each step's write-back,
+    // in every setter, build and move of the centre), so that reading them costs this line.
+    Vec3 simVelocity_{0, 0, 0};
+    Vec3 simAngularVelocity_{0, 0, 0};
+    Vec3 simCenterOfMass_{0, 0, 0};
+    float mass_ = 1.f;
+    float drag_ = 0.f;
+    float angularDrag_ = 0.05f;
+    float maxAngularVelocity_ = 7.f;
+    bool isKinematic_ = false;
+    bool simulated_ = false;  // node_ && node_->built()
+
+    // Velocities while the body is not in Bullet (given to it when it is built, and saved
+    // across rebuilds).
+    Vec3 velocity_{0, 0, 0};
+    Vec3 angularVelocity_{0, 0, 0};
 };
 
 } // namespace engine

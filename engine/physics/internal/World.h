@@ -34,6 +34,8 @@
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/MassProperties.h"
 
 namespace engine {
@@ -168,6 +170,13 @@ struct alignas(64) BodyNode {
     bool kinematic = false;  // as built
     bool pending = false;    // forces below wait for the next step
     bool hasTarget = false;  // kinematic: where game code put it, reached at the end of the step
+    bool locked = false;     // some axis is locked: Bullet's linear or angular factor is not all ones
+    // Never sleeps (DISABLE_DEACTIVATION) and its sleep timer is zero, as a car's: waking
+    // it would change nothing, so a force need not read Bullet's activation state.
+    bool neverSleeps = false;
+    // The Rigidbody's copy of the state was taken from an awake body: once the body is
+    // asleep (Bullet zeroes its velocities) it is copied once more, then no longer.
+    bool copiedAwake = false;
 
     // Added by game code for the next step.
     btVector3 force{0, 0, 0}, torque{0, 0, 0};             // integrated over the step
@@ -269,6 +278,9 @@ public:
     void ApplySleep(BodyNode& b);
     void Refilter(BodyNode& b);
     btTransform ObjectPose(const BodyNode& b) const;
+    // Copies a built body's velocities and world centre of mass from Bullet to its
+    // Rigidbody, where game code reads them: called wherever Bullet's change.
+    static void CopyState(BodyNode& b);
 
     // ---- settings
     Vec3 gravity() const { return gravity_; }
@@ -480,5 +492,13 @@ private:
     std::vector<Event> events_;
 
 };
+
+inline void World::CopyState(BodyNode& b) {
+    Rigidbody& rb = *b.rb;
+    const btRigidBody& body = *b.body;
+    rb.simVelocity_ = ToVec(body.getLinearVelocity());
+    rb.simAngularVelocity_ = ToVec(body.getAngularVelocity());
+    rb.simCenterOfMass_ = ToVec(body.getCenterOfMassPosition());
+}
 
 } // namespace engine::physics_internal

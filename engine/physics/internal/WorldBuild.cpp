@@ -363,6 +363,8 @@ void World::TearDownBody(BodyNode& b) {
         }
         RemoveFromWorld(b);
         b.body.reset();
+        b.rb->simulated_ = false;
+        b.copiedAwake = false;
     }
     b.compound.reset();
     b.shape = nullptr;
@@ -475,6 +477,9 @@ void World::BuildBody(BodyNode& b) {
     b.hasSaved = false;
     AddToWorld(b);
     ApplyGravityFlag(b);
+    CopyState(b);
+    rb.simulated_ = true;
+    b.copiedAwake = true;
 
     for (auto* f : b.followers) {
         f->object = std::make_unique<btCollisionObject>();
@@ -525,6 +530,7 @@ void World::ApplyGravityFlag(BodyNode& b) {
 void World::ApplyConstraints(BodyNode& b) {
     if (!b.built()) return;
     const int c = b.rb->constraints_;
+    b.locked = (c & RigidbodyConstraints::FreezeAll) != 0;
     auto on = [c](int flag) { return (c & flag) ? btScalar(0) : btScalar(1); };
     b.body->setLinearFactor({on(RigidbodyConstraints::FreezePositionX), on(RigidbodyConstraints::FreezePositionY),
                              on(RigidbodyConstraints::FreezePositionZ)});
@@ -537,8 +543,10 @@ void World::ApplySleep(BodyNode& b) {
     const float th = b.rb->sleepThreshold_;
     if (b.kinematic || !(th > 0)) {
         b.body->forceActivationState(DISABLE_DEACTIVATION);
+        b.neverSleeps = b.body->getDeactivationTime() == 0;
         return;
     }
+    b.neverSleeps = false;
     if (b.body->getActivationState() == DISABLE_DEACTIVATION) b.body->forceActivationState(ACTIVE_TAG);
     const btScalar speed = std::sqrt(2 * th);
     b.body->setSleepingThresholds(speed, speed);
@@ -605,6 +613,7 @@ void World::MoveBodyFrame(BodyNode& b, const btTransform& centreOfMassPose) {
         const btVector3 w = b.body->getAngularVelocity();
         b.body->setLinearVelocity(b.body->getLinearVelocity() + w.cross(b.body->getCenterOfMassPosition() - oldCom));
     }
+    CopyState(b);
     for (auto* j : b.joints) ApplyJointFrames(*j);
     // The colliders stay where they were in the world (only the centre moved inside
     // them), so the body's broadphase bounds need no update.

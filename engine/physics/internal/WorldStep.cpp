@@ -201,6 +201,7 @@ void World::PrepareBodies(float dt) {
         const Rigidbody& rb = *b.rb;
         if (b.pending) Activate(body);
         if (body.isActive()) {
+            b.copiedAwake = true;  // its velocities change here and in the step: copied after it
             btVector3 v = body.getLinearVelocity() / (1 + rb.drag_ * dt);
             btVector3 w = body.getAngularVelocity() / (1 + rb.angularDrag_ * dt);
             if (b.pending) {
@@ -209,8 +210,10 @@ void World::PrepareBodies(float dt) {
                 body.applyCentralForce(b.force);
                 body.applyTorque(b.torque);
             }
-            v *= body.getLinearFactor();
-            w *= body.getAngularFactor();
+            if (b.locked) {
+                v *= body.getLinearFactor();
+                w *= body.getAngularFactor();
+            }
             const btScalar cap = rb.maxAngularVelocity_;
             if (w.length2() > cap * cap) w *= cap / w.length();
             body.setLinearVelocity(v);
@@ -248,8 +251,18 @@ void World::WriteBack() {
             PlaceFollowers(b);
             stale |= layersOf(b);
         }
-        if (!b.built() || b.kinematic || !b.body->isActive()) continue;
+        if (!b.built()) continue;
+        if (b.kinematic) {
+            CopyState(b);  // the step set its velocities from its move
+            continue;
+        }
         btRigidBody& body = *b.body;
+        if (!body.isActive()) {
+            // Asleep: Bullet zeroed its velocities when it fell asleep, and it stays put.
+            if (b.copiedAwake) CopyState(b);
+            b.copiedAwake = false;
+            continue;
+        }
         if (!Finite(body.getCenterOfMassPosition()) || !Finite(body.getLinearVelocity()) ||
             !Finite(body.getAngularVelocity())) {
             Log::Error("physics: Rigidbody on \"", b.rb->gameObject().Path(),
@@ -260,14 +273,18 @@ void World::WriteBack() {
             body.setInterpolationWorldTransform(w);
             body.setLinearVelocity({0, 0, 0});
             body.setAngularVelocity({0, 0, 0});
+            CopyState(b);
             stale |= layersOf(b);
             continue;
         }
-        btVector3 w = body.getAngularVelocity() * body.getAngularFactor();
+        // Factors of one (no locks) would change nothing: their lines are left unread.
+        btVector3 w = body.getAngularVelocity();
+        if (b.locked) w *= body.getAngularFactor();
         const btScalar cap = b.rb->maxAngularVelocity_;
         if (w.length2() > cap * cap) w *= cap / w.length();
         body.setAngularVelocity(w);
-        body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+        if (b.locked) body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+        CopyState(b);
         moved.push_back(&b);
         nested = nested || b.rb->transform().parent();
     }
