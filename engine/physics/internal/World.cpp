@@ -270,6 +270,7 @@ BodyNode* World::EnsureNode(Rigidbody& rb) {
     auto b = std::make_unique<BodyNode>();
     b->world = this;
     b->rb = &rb;
+    b->transform = &rb.transform();
     b->handle = rb.handle();
     b->seq = nextSeq_++;
     b->index = bodies_.size();

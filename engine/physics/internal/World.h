@@ -158,13 +158,14 @@ struct alignas(64) ColliderNode {
     const MeshCollider* meshCollider = nullptr;
 };
 
-// As ColliderNode: what the step's passes and every added force read first, then what
-// a moved centre of mass reads, then the rest.
+// As ColliderNode, by lines: what every pass of the step and every added force read;
+// the sums game code adds to (one line for the forces a wheel adds); what the forces'
+// pass writes for the events; what a moved centre of mass reads and writes; the rest.
 struct alignas(64) BodyNode {
     // Read by the sync, the forces' pass and the write-back of every step.
-    World* world = nullptr;
     Rigidbody* rb = nullptr;
     std::unique_ptr<btRigidBody> body;
+    Transform* transform = nullptr;        // the Rigidbody's
     std::vector<ColliderNode*> colliders;  // owned colliders by registration order
     uint64_t syncedVersion = 0;
     bool kinematic = false;  // as built
@@ -177,6 +178,7 @@ struct alignas(64) BodyNode {
     // The Rigidbody's copy of the state was taken from an awake body: once the body is
     // asleep (Bullet zeroes its velocities) it is copied once more, then no longer.
     bool copiedAwake = false;
+    bool hasFollowers = false;  // !followers.empty()
 
     // Added by game code for the next step.
     btVector3 force{0, 0, 0}, torque{0, 0, 0};             // integrated over the step
@@ -186,14 +188,17 @@ struct alignas(64) BodyNode {
     // State before this step's solver, for contact events.
     btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0}, preCom{0, 0, 0};
 
-    btTransform toCom = btTransform::getIdentity();     // comLocal.inverse(), for the pose written back every step
-    btTransform comLocal = btTransform::getIdentity();  // centre-of-mass frame in the object's frame
+    // The centre-of-mass frame: a line each (the write-back reads toCom every step).
+    alignas(64) btTransform toCom = btTransform::getIdentity();  // comLocal.inverse(), for the pose written back
+    btTransform comLocal = btTransform::getIdentity();           // centre-of-mass frame in the object's frame
     void SetComLocal(const btTransform& frame) {
         comLocal = frame;
         toCom = frame.inverse();
     }
-    std::vector<ColliderNode*> children;   // solid ones, in compound order
+    // Read with the frame when the centre moves.
+    World* world = nullptr;
     std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColliderNode*> children;  // solid ones, in compound order
     std::vector<JointNode*> joints;
 
     HandlePtr handle;

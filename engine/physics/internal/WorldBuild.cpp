@@ -251,7 +251,7 @@ void World::BuildStatic(ColliderNode& n) {
 // ---------------------------------------------------------------- bodies
 
 btTransform World::RelativePose(const ColliderNode& n, const BodyNode& b) const {
-    const Transform* bodyT = &b.rb->transform();
+    const Transform* bodyT = b.transform;
     const Transform* t = &n.collider->transform();
     if (t == bodyT) return btTransform::getIdentity();
     // Compose the local poses from the collider up to (not including) the body, so
@@ -353,6 +353,7 @@ void World::TearDownBody(BodyNode& b) {
         c->role = Role::None;
     }
     b.followers.clear();
+    b.hasFollowers = false;
     b.children.clear();
     if (b.body) {
         if (!b.kinematic) {
@@ -403,6 +404,7 @@ void World::BuildBody(BodyNode& b) {
         if (n->trigger || n->concave) {
             n->role = Role::Follower;
             b.followers.push_back(n);
+            b.hasFollowers = true;
         } else {
             n->role = Role::Child;
             b.children.push_back(n);
@@ -496,7 +498,7 @@ void World::BuildBody(BodyNode& b) {
 }
 
 void World::PlaceFollowers(BodyNode& b) {
-    if (b.followers.empty() || !b.body) return;
+    if (!b.hasFollowers || !b.body) return;
     const btTransform obj = ObjectPose(b);
     for (auto* f : b.followers)
         if (f->object) f->object->setWorldTransform(obj * f->relPose * f->offset);
@@ -591,7 +593,7 @@ void World::ApplyCenterOfMass(BodyNode& b) {
     // origin that stay kept (the car's aid moves its centre every step). Mass and
     // moments do not depend on the centre.
     const btTransform frame(b.comLocal.getBasis(), com);
-    Transform& t = b.rb->transform();
+    Transform& t = *b.transform;
     const btTransform obj = Pose(t.position(), t.rotation());
     b.SetComLocal(frame);
     const int n = int(b.children.size());

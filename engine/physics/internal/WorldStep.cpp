@@ -72,7 +72,7 @@ void World::SyncFromScene(float dt) {
 
 void World::SyncBody(BodyNode& b, float dt) {
     Rigidbody& rb = *b.rb;
-    Transform& t = rb.transform();
+    Transform& t = *b.transform;
     if (!b.built()) {
         const uint64_t v = t.version();
         if (v != b.syncedVersion) {
@@ -90,7 +90,7 @@ void World::SyncBody(BodyNode& b, float dt) {
             n->layer = layer;
             Refilter(b);
         }
-        if (n->gameObject == &rb.gameObject()) continue;
+        if (n->transform == &t) continue;  // on the body's own object
         const uint64_t cv = n->transform->version();
         if (cv == n->syncedVersion) continue;
         n->syncedVersion = cv;
@@ -267,7 +267,7 @@ void World::WriteBack() {
             !Finite(body.getAngularVelocity())) {
             Log::Error("physics: Rigidbody on \"", b.rb->gameObject().Path(),
                        "\" reached a non-finite state; put back at its last pose, at rest");
-            Transform& t = b.rb->transform();
+            Transform& t = *b.transform;
             const btTransform w = Pose(t.position(), t.rotation()) * b.comLocal;
             body.setWorldTransform(w);
             body.setInterpolationWorldTransform(w);
@@ -286,15 +286,15 @@ void World::WriteBack() {
         if (b.locked) body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
         CopyState(b);
         moved.push_back(&b);
-        nested = nested || b.rb->transform().parent();
+        nested = nested || b.transform->parent();
     }
     auto writePose = [](const BodyNode& b, const btTransform& obj) {
-        b.rb->transform().SetPositionAndRotation(ToVec(obj.getOrigin()), ToQuat(obj.getRotation()));
+        b.transform->SetPositionAndRotation(ToVec(obj.getOrigin()), ToQuat(obj.getRotation()));
     };
     // What the body and its colliders now stand at counts as synced: only later moves by
     // game code are news to the next step.
     auto noteSynced = [&](BodyNode& b) {
-        b.syncedVersion = b.rb->transform().version();
+        b.syncedVersion = b.transform->version();
         for (auto* n : b.colliders) {
             n->syncedVersion = n->transform->version();
             stale |= 1u << n->layer;
@@ -305,7 +305,7 @@ void World::WriteBack() {
         // Parents first, so a body below another keeps its own pose; versions once every
         // pose is written, as a parent's move changes its children's.
         std::stable_sort(moved.begin(), moved.end(), [](const BodyNode* x, const BodyNode* y) {
-            return Depth(x->rb->transform()) < Depth(y->rb->transform());
+            return Depth(*x->transform) < Depth(*y->transform);
         });
         for (auto* b : moved) writePose(*b, ObjectPose(*b));
         for (auto* b : moved) noteSynced(*b);
