@@ -130,10 +130,11 @@ public:
     bool isSkidSmoke = true;         // the surface makes tyre smoke (set by the step)
     bool sandsmoke = false;          // the surface makes sand smoke (set by the step)
     float rotation = 0;              // visual spin angle (rad), turned each frame
+    engine::Ref<engine::Transform> model;  // the visual wheel, child "w"; forces act at its position
 
     // Read by the arcade aid, which writes the grip it adds, and by the controller's
     // traction and anti-lock aids.
-    float lateralSlip = 0;           // slipAngle / idealSlipAngle
+    alignas(64) float lateralSlip = 0;  // slipAngle / idealSlipAngle
     float gripSlip = 0;              // grip added while sliding
     float gripVelo = 0;              // grip added with speed
     float longitudinalSlip = 0;      // slipRatio / idealSlipRatio
@@ -154,11 +155,15 @@ public:
 private:
     engine::Vec3 visualPlace_{0, 0, 0};  // the visual wheel's suspension drop and offset, last set (the step reads it)
 public:
-    // ---- The links each frame follows (the step follows the visual wheel too).
-    alignas(64) engine::Ref<engine::Transform> model;  // the visual wheel, child "w"; forces act at its position
-    engine::Ref<MobileCarController> mb;
+    // ---- The other links each frame follows, then four the step follows.
+    alignas(64) engine::Ref<MobileCarController> mb;
     engine::Ref<engine::ParticleSystem> skidSmoke;  // tyre smoke; its start colour is the smoke colour
     engine::Ref<engine::ParticleSystem> sandSmoke;  // smoke on grass, sand and off-road ground
+    engine::Ref<engine::Transform> caliperModelTransform;  // the fitted brake calliper's transform
+    engine::Ref<CarDynamics> cardynamics;
+    engine::Ref<Drivetrain> drivetrain;
+    engine::Ref<CarDatas> carDatas;
+    engine::Ref<PhysicMaterials> physicMaterials;
 
     // ---- Read and written by the car's ray search before the wheels step, then
     // read by the step (the pose, the ray and the ground it found).
@@ -199,10 +204,6 @@ public:
 
     // ---- The wheel's own step.
     // Links.
-    engine::Ref<CarDynamics> cardynamics;
-    engine::Ref<Drivetrain> drivetrain;
-    engine::Ref<CarDatas> carDatas;
-    engine::Ref<PhysicMaterials> physicMaterials;
     engine::Ref<engine::Rigidbody> body;
     engine::Ref<Skidmarks> skidmarks;               // the car's shared skid marks
 
@@ -325,7 +326,6 @@ public:
     float longitunalSlipVelo = 0;
     float lateralSlipVelo = 0;
     std::string physicMaterial;      // physic material name under the wheel this step
-    engine::Ref<engine::Transform> caliperModelTransform;  // the fitted brake calliper's transform (each frame)
 
     // ---- Skid trails, sliding and smoke (a step with skid marks or a frame with
     // smoke only).
