@@ -42,9 +42,9 @@ void Wake(BodyNode* n) {
 void AddLinear(BodyNode& b, const btVector3& f, ForceMode mode, float mass) {
     switch (mode) {
     case ForceMode::Force: b.force += f; break;
-    case ForceMode::Acceleration: b.accel += f; break;
-    case ForceMode::Impulse: b.deltaV += f / mass; break;
-    case ForceMode::VelocityChange: b.deltaV += f; break;
+    case ForceMode::Acceleration: b.accel += f; b.pendingOther = true; break;
+    case ForceMode::Impulse: b.deltaV += f / mass; b.pendingOther = true; break;
+    case ForceMode::VelocityChange: b.deltaV += f; b.pendingOther = true; break;
     }
     b.pending = true;
 }
@@ -52,9 +52,9 @@ void AddLinear(BodyNode& b, const btVector3& f, ForceMode mode, float mass) {
 void AddAngular(BodyNode& b, const btVector3& t, ForceMode mode) {
     switch (mode) {
     case ForceMode::Force: b.torque += t; break;
-    case ForceMode::Acceleration: b.angularAccel += t; break;
-    case ForceMode::Impulse: b.angularImpulse += t; break;
-    case ForceMode::VelocityChange: b.deltaW += t; break;
+    case ForceMode::Acceleration: b.angularAccel += t; b.pendingOther = true; break;
+    case ForceMode::Impulse: b.angularImpulse += t; b.pendingOther = true; break;
+    case ForceMode::VelocityChange: b.deltaW += t; b.pendingOther = true; break;
     }
     b.pending = true;
 }

@@ -179,14 +179,16 @@ struct alignas(64) BodyNode {
     // asleep (Bullet zeroes its velocities) it is copied once more, then no longer.
     bool copiedAwake = false;
     bool hasFollowers = false;  // !followers.empty()
+    bool pendingOther = false;  // sums other than force and torque wait too
 
-    // Added by game code for the next step.
-    btVector3 force{0, 0, 0}, torque{0, 0, 0};             // integrated over the step
-    btVector3 accel{0, 0, 0}, angularAccel{0, 0, 0};      // mass-independent, over the step
-    btVector3 deltaV{0, 0, 0}, deltaW{0, 0, 0};           // velocity changes at once
-    btVector3 angularImpulse{0, 0, 0};                    // turned into deltaW with the inertia
-    // State before this step's solver, for contact events.
+    // Added by game code for the next step (force and torque: the wheels', every step),
+    // and the state before this step's solver, for contact events; the forces' pass
+    // writes the latter every step and reads the other sums only when `pendingOther`.
+    btVector3 force{0, 0, 0}, torque{0, 0, 0};  // integrated over the step
     btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0}, preCom{0, 0, 0};
+    btVector3 accel{0, 0, 0}, angularAccel{0, 0, 0};  // mass-independent, over the step
+    btVector3 deltaV{0, 0, 0}, deltaW{0, 0, 0};       // velocity changes at once
+    btVector3 angularImpulse{0, 0, 0};                // turned into deltaW with the inertia
 
     // The centre-of-mass frame: a line each (the write-back reads toCom every step).
     alignas(64) btTransform toCom = btTransform::getIdentity();  // comLocal.inverse(), for the pose written back

@@ -199,14 +199,17 @@ void World::PrepareBodies(float dt) {
         if (!b.built() || b.kinematic) continue;
         btRigidBody& body = *b.body;
         const Rigidbody& rb = *b.rb;
-        if (b.pending) Activate(body);
-        if (body.isActive()) {
+        // A body that never sleeps is awake: its activation state is left unread.
+        if (b.pending && !b.neverSleeps) Activate(body);
+        if (b.neverSleeps || body.isActive()) {
             b.copiedAwake = true;  // its velocities change here and in the step: copied after it
             btVector3 v = body.getLinearVelocity() / (1 + rb.drag_ * dt);
             btVector3 w = body.getAngularVelocity() / (1 + rb.angularDrag_ * dt);
-            if (b.pending) {
+            if (b.pendingOther) {
                 v += b.deltaV + b.accel * dt;
                 w += b.deltaW + b.angularAccel * dt + body.getInvInertiaTensorWorld() * b.angularImpulse;
+            }
+            if (b.pending) {
                 body.applyCentralForce(b.force);
                 body.applyTorque(b.torque);
             }
@@ -220,8 +223,12 @@ void World::PrepareBodies(float dt) {
             body.setAngularVelocity(w);
         }
         if (b.pending) {
-            b.force = b.torque = b.accel = b.angularAccel = b.deltaV = b.deltaW = b.angularImpulse = btVector3(0, 0, 0);
+            b.force = b.torque = btVector3(0, 0, 0);
             b.pending = false;
+        }
+        if (b.pendingOther) {
+            b.accel = b.angularAccel = b.deltaV = b.deltaW = b.angularImpulse = btVector3(0, 0, 0);
+            b.pendingOther = false;
         }
         b.preLinear = body.getLinearVelocity();
         b.preAngular = body.getAngularVelocity();
@@ -257,7 +264,7 @@ void World::WriteBack() {
             continue;
         }
         btRigidBody& body = *b.body;
-        if (!body.isActive()) {
+        if (!b.neverSleeps && !body.isActive()) {
             // Asleep: Bullet zeroed its velocities when it fell asleep, and it stays put.
             if (b.copiedAwake) CopyState(b);
             b.copiedAwake = false;
