@@ -32,13 +32,23 @@ public:
     enum class Transmissions { RWD = 0, FWD = 1, AWD = 2, XWD = 3 };
 
     // Member order follows the physics step: what it reads and writes every step
-    // comes first and together (about seven cache lines at a thousand cars, where
-    // each line a pass touches is a miss), set-up and rarely read values after.
+    // comes first and together (six cache lines; at a thousand cars each line a
+    // pass touches is a miss), set-up and rarely read values after.
 
-    // ---- Links the step reads.
+    // ---- Links the step reads, and the gear shift's timing.
     engine::Ref<CarController> carController;
     engine::Ref<engine::Rigidbody> body;
     engine::Ref<CarDatas> carDatas;
+    engine::Ref<FuelTank> fuelTank;
+    float shiftDownRPM = 2000;
+    float shiftUpRPM = 0;            // 0: maxPowerRPM at start
+    float shiftTime = 0.5f;          // s
+    float shiftTimer = 0;
+    float lastShiftTime = -1;
+    float ShiftDelay = -1;           // time of the last automatic shift
+    float TimeToShiftAgain = 0;
+    bool shiftTriggered = false;     // gear-change sound handshake
+    bool soundPlayed = false;
 
     // ---- Read every step by the controller and the wheels (one cache line): what
     // the drivetrain's own step leaves for them and what the controller writes.
@@ -93,8 +103,6 @@ public:
     float startThrottle = 0;
     float nextStartImpulse = 0;
     float duration = 0;
-    float revLimiterTime = 0.1f;     // s
-    float timer = 0;
 
     // ---- Clutch.
     float engageRPM = 1500;
@@ -130,21 +138,13 @@ public:
     bool engineTorqueFromFile = false;
     int torqueRPMValuesLen = 0;
 
-    // ---- Gear shifts.
+    // ---- Read only while shifting or at the rev limit.
     int neutral = 1;
     int nextGear = 0;
-    float shiftDownRPM = 2000;
-    float shiftUpRPM = 0;            // 0: maxPowerRPM at start
-    float shiftTime = 0.5f;          // s
-    float shiftTimer = 0;
-    float lastShiftTime = -1;
-    float ShiftDelay = -1;           // time of the last automatic shift
-    float TimeToShiftAgain = 0;
-    bool shiftTriggered = false;     // gear-change sound handshake
-    bool soundPlayed = false;
+    float revLimiterTime = 0.1f;     // s
+    float timer = 0;
 
-    // ---- Fuel (read every step only with a tank).
-    engine::Ref<FuelTank> fuelTank;
+    // ---- Fuel figures (read every step only with a tank).
     float _fuelConsumptionAtCostantSpeed = 12;  // litres per 100 km
     float _fuelConsumptionSpeed = 50;           // km/h
     float RPMAtSpeedInLastGear = 0;

@@ -12,6 +12,10 @@ class Axles;
 
 class Modifier : public engine::Behaviour {
 public:
+    // What the aid's step reads and writes every step fills one cache line: the two
+    // links, the settings and the outputs; the body only when the torque helper acts.
+    alignas(64) engine::Ref<CarDynamics> carDynamics;
+    engine::Ref<Axles> axles;
     float minVelocity = 35;  // km/h
     float overallStrength = 0.5f;
     float COGHelperStrength = 1;
@@ -24,8 +28,6 @@ public:
     float lateralSlip = 0;
     float absLateralSlip = 0;
     float veloKmh = 0;
-    engine::Ref<CarDynamics> carDynamics;
-    engine::Ref<Axles> axles;
     engine::Ref<engine::Rigidbody> body;
 
     virtual void COGHelper(float& COGYShift, float absLateralSlip, float strength) = 0;
