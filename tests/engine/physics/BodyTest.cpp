@@ -75,6 +75,11 @@ TEST_F(PhysicsTest, ForceAtAnOffCentrePointGivesLinearAndAngularVelocityAfterOne
         EXPECT_NEAR(rb->angularVelocity().z, c.dw, 1e-4f * std::max(1.f, c.dw));
         EXPECT_NEAR(rb->angularVelocity().x, 0, 1e-6f);
         EXPECT_NEAR(rb->angularVelocity().y, 0, 1e-6f);
+        // What was added acted in that step only: the same again doubles it.
+        rb->AddForceAtPosition(f, rb->worldCenterOfMass() + r, c.mode);
+        e->Step(1);
+        EXPECT_NEAR(rb->velocity().y, 2 * c.dv, 2e-5f * std::max(1.f, c.dv));
+        EXPECT_NEAR(rb->angularVelocity().z, 2 * c.dw, 2e-4f * std::max(1.f, c.dw));
     }
 }
 
