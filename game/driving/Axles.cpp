@@ -1,5 +1,8 @@
 #include "game/driving/Axles.h"
 
+#include <array>
+#include <span>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -84,8 +87,24 @@ void Axles::Start() {
 void Axles::CastWheelRays() {
     if (!world_ || world_->stepCount() == castStep_) return;
     castStep_ = world_->stepCount();
-    castWheels_.clear();
-    rays_.clear();
+    // The wheels, rays and hits of a car of up to four wheels live on the stack,
+    // whose lines stay in the cache; a truck uses the vectors.
+    constexpr size_t kOnStack = 4;
+    std::array<Wheel*, kOnStack> stackWheels;
+    std::array<engine::RayQuery, kOnStack> stackRays;
+    std::array<std::optional<engine::RaycastHit>, kOnStack> stackHits;
+    std::span<Wheel*> wheels(stackWheels);
+    std::span<engine::RayQuery> rays(stackRays);
+    std::span<std::optional<engine::RaycastHit>> hits(stackHits);
+    if (allWheels.size() > kOnStack) {
+        castWheels_.resize(allWheels.size());
+        rays_.resize(allWheels.size());
+        hits_.resize(allWheels.size());
+        wheels = castWheels_;
+        rays = rays_;
+        hits = hits_;
+    }
+    size_t n = 0;
     uint32_t mask = 0;
     for (auto& ref : allWheels) {
         // (A wheel that will not step this time costs one unused ray, less than
@@ -93,14 +112,15 @@ void Axles::CastWheelRays() {
         Wheel* w = ref.get();
         if (!w) continue;
         // One mask per search; a wheel with another one casts its own ray.
-        if (castWheels_.empty()) mask = w->layerMask;
+        if (n == 0) mask = w->layerMask;
         else if (w->layerMask != mask) continue;
-        castWheels_.push_back(w);
-        rays_.push_back(w->SuspensionRay());
+        wheels[n] = w;
+        rays[n] = w->SuspensionRay();
+        ++n;
     }
-    if (castWheels_.empty()) return;
-    hits_.resize(rays_.size());
+    if (n == 0) return;
     // A wheel reads where and what its ray hit, never the triangle's texture coordinate.
-    world_->RaycastBatch(rays_, hits_, mask, engine::QueryTriggers::Ignore, &rayCache_, engine::RayHitFields::Surface);
-    for (size_t i = 0; i < castWheels_.size(); ++i) castWheels_[i]->SetGroundHit(rays_[i], hits_[i]);
+    world_->RaycastBatch(rays.first(n), hits.first(n), mask, engine::QueryTriggers::Ignore, &rayCache_,
+                         engine::RayHitFields::Surface);
+    for (size_t i = 0; i < n; ++i) wheels[i]->SetGroundHit(rays[i], hits[i]);
 }

@@ -64,7 +64,7 @@ public:
 private:
     engine::PhysicsWorld* world_ = nullptr;
     int64_t castStep_ = -1;  // the physics step the rays were last cast in
-    std::vector<Wheel*> castWheels_;
+    std::vector<Wheel*> castWheels_;  // the wheels, rays and hits of a truck (more than four wheels)
     std::vector<engine::RayQuery> rays_;
     std::vector<std::optional<engine::RaycastHit>> hits_;
     engine::RaySearchCache rayCache_;
