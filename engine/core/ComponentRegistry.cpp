@@ -1,8 +1,12 @@
 #include "engine/core/ComponentRegistry.h"
 
+#include "engine/core/Component.h"
 #include "engine/core/Log.h"
 
 namespace engine {
+
+const HookCalls kVirtualHookCalls = {[](Component& c) { c.FixedUpdate(); }, [](Component& c) { c.Update(); },
+                                     [](Component& c) { c.LateUpdate(); }};
 
 ComponentRegistry& ComponentRegistry::Instance() {
     static ComponentRegistry registry;

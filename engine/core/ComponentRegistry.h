@@ -10,15 +10,44 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Component.h"
+
 namespace engine {
 
-class Component;
+// One type's per-frame hooks as plain functions. The frame loop keeps them beside each
+// component in its pass lists and calls them without reading the component's vtable
+// pointer: that pointer sits in the component's first cache line, which a hook seldom
+// reads otherwise, so at a thousand cars a virtual call costs a miss per component.
+struct HookCalls {
+    void (*fixedUpdate)(Component&);
+    void (*update)(Component&);
+    void (*lateUpdate)(Component&);
+};
+
+// Calls T's own hook (the one a virtual call on an object of exactly type T reaches);
+// a hook T keeps private is called virtually.
+template <class T> void CallFixedUpdate(Component& c) {
+    if constexpr (requires(T& t) { t.T::FixedUpdate(); }) static_cast<T&>(c).T::FixedUpdate();
+    else c.FixedUpdate();
+}
+template <class T> void CallUpdate(Component& c) {
+    if constexpr (requires(T& t) { t.T::Update(); }) static_cast<T&>(c).T::Update();
+    else c.Update();
+}
+template <class T> void CallLateUpdate(Component& c) {
+    if constexpr (requires(T& t) { t.T::LateUpdate(); }) static_cast<T&>(c).T::LateUpdate();
+    else c.LateUpdate();
+}
+template <class T> constexpr HookCalls HookCallsOf() { return {&CallFixedUpdate<T>, &CallUpdate<T>, &CallLateUpdate<T>}; }
+// For components of a type the registry does not know: virtual calls.
+extern const HookCalls kVirtualHookCalls;
 
 struct ComponentType {
     std::string name;
     std::type_index type;
     int order = 0;
     std::function<std::unique_ptr<Component>()> make;
+    HookCalls hooks;  // valid only for components of exactly this type
 };
 
 class ComponentRegistry {
@@ -38,7 +67,8 @@ private:
 
 template <class T> struct ComponentRegistrar {
     ComponentRegistrar(const char* name, int order = 0) {
-        ComponentRegistry::Instance().Add({name, std::type_index(typeid(T)), order, [] { return std::make_unique<T>(); }});
+        ComponentRegistry::Instance().Add({name, std::type_index(typeid(T)), order, [] { return std::make_unique<T>(); },
+                                             HookCallsOf<T>()});
     }
 };
 

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -72,6 +73,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     fixedUpdates_.skips = &Component::skipsFixedUpdate_;
     updates_.skips = &Component::skipsUpdate_;
     lateUpdates_.skips = &Component::skipsLateUpdate_;
+    fixedUpdates_.hook = &HookCalls::fixedUpdate;
+    updates_.hook = &HookCalls::update;
+    lateUpdates_.hook = &HookCalls::lateUpdate;
     if (options_.dataDir.empty()) {
         static int counter = 0;
         options_.dataDir = std::filesystem::temp_directory_path() /
@@ -155,7 +159,7 @@ template <class F> void Engine::ForEachLive(bool Component::*skips, F&& f, size_
 void Engine::BuildHookLists() {
     HookList* lists[] = {&fixedUpdates_, &updates_, &lateUpdates_};
     for (auto* l : lists) {
-        l->components.clear();
+        l->calls.clear();
         l->at.clear();
     }
     const bool freed = Object::freedCount() != freedAtCompaction_;
@@ -166,7 +170,7 @@ void Engine::BuildHookLists() {
         if (!c->isActiveAndEnabledInline()) continue;
         for (auto* l : lists) {
             if (c->*(l->skips)) continue;
-            l->components.push_back(c);
+            l->calls.push_back({c, e.hooks->*(l->hook)});
             l->at.push_back(uint32_t(i));
         }
     }
@@ -175,15 +179,16 @@ void Engine::BuildHookLists() {
 
 template <class F> void Engine::RunHook(HookList& list, F&& f) {
     // Almost every frame nothing that can stop a hook has changed since the lists were built
-    // (each change bumps the version): the pass is then one pointer and one virtual call per
-    // component that has the hook, without a look at the entries, handles or flags of the
-    // others. After a change mid-pass the rest is checked one by one, from just after the
-    // component that ran last (a later one it enabled runs in this pass too).
+    // (each change bumps the version): the pass is then one call per component that has the
+    // hook, through the function its list entry keeps, without a look at the entries,
+    // handles or flags of the others. After a change mid-pass the rest is checked one by one
+    // (virtual calls through `f`), from just after the component that ran last (a later one
+    // it enabled runs in this pass too).
     if (hookListsAt_ != Object::hookStateVersion()) BuildHookLists();
     const uint64_t state = hookListsAt_;
-    const size_t n = list.components.size();
+    const size_t n = list.calls.size();
     for (size_t i = 0; i < n; ++i) {
-        f(list.components[i]);
+        list.calls[i].run(*list.calls[i].component);
         if (Object::hookStateVersion() != state) {
             ForEachLive(list.skips, f, size_t(list.at[i]) + 1);
             return;
@@ -241,7 +246,12 @@ void Engine::RunFrame() {
 }
 
 Engine::LiveEntry Engine::EntryFor(Component& c) {
-    return {.component = &c, .handle = c.handle(), .order = c.executionOrder(), .id = c.instanceId()};
+    const ComponentType* type = ComponentRegistry::Instance().Find(std::type_index(typeid(c)));
+    return {.component = &c,
+            .handle = c.handle(),
+            .order = c.executionOrder(),
+            .id = c.instanceId(),
+            .hooks = type ? &type->hooks : &kVirtualHookCalls};
 }
 
 void Engine::RunStarts() {

@@ -31,6 +31,7 @@ class ResourceStore;
 class Scene;
 struct TimedCall;
 struct RoutineState;
+struct HookCalls;
 
 // A part of the engine that takes part in the frame (physics, input, rendering...).
 class EngineSystem {
@@ -127,17 +128,26 @@ private:
         HandlePtr handle;
         int order = 0;
         uint64_t id = 0;
+        const HookCalls* hooks = nullptr;  // the component's type's hooks, for the pass lists
     };
     // The components that receive one per-frame hook, in frame order, as they stood at
     // `hookListsAt_`: while Object::hookStateVersion() stands still, each of them is live and
     // no other entry of live_ is, so a pass reads only these pointers and each component's
     // own hook. `at` is each one's index in live_, where a pass goes on should a hook change
     // something mid-pass.
+    // Each entry keeps its type's hook function beside the pointer, so a pass reads no
+    // component's vtable pointer (see HookCalls).
+    struct HookCall {
+        Component* component;
+        void (*run)(Component&);
+    };
     struct HookList {
-        std::vector<Component*> components;
+        std::vector<HookCall> calls;
         std::vector<uint32_t> at;
         // The component's flag that says its type lacks the hook.
         bool Component::*skips = nullptr;
+        // Which of a type's HookCalls this list runs.
+        void (*HookCalls::*hook)(Component&) = nullptr;
     };
     static LiveEntry EntryFor(Component& c);
     struct RoutineEntry {

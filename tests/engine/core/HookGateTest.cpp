@@ -362,3 +362,47 @@ TEST(HookSkips, APlaceFreedAtOnceAndTakenByANewComponentRunsItOnce) {
     eng->Step(3);
     EXPECT_EQ(fresh->calls, 3);
 }
+
+namespace {
+// Registered types are called through their own hook functions, others (and a private hook)
+// virtually: either way each component must reach its own type's override.
+struct HookBase : Behaviour {
+    std::vector<std::string> ran;
+    void FixedUpdate() override { ran.push_back("base fixed"); }
+    void Update() override { ran.push_back("base update"); }
+};
+struct HookDerived : HookBase {
+    void Update() override { ran.push_back("derived update"); }
+};
+// Not registered: the functions of its registered base must not run in its place.
+struct HookUnregistered : HookDerived {
+    void FixedUpdate() override { ran.push_back("unregistered fixed"); }
+    void LateUpdate() override { ran.push_back("unregistered late"); }
+};
+class HookPrivate : public Behaviour {
+public:
+    std::vector<std::string> ran;
+
+private:
+    void LateUpdate() override { ran.push_back("private late"); }
+};
+ENGINE_REGISTER_COMPONENT(HookBase);
+ENGINE_REGISTER_COMPONENT(HookDerived);
+ENGINE_REGISTER_COMPONENT(HookPrivate);
+} // namespace
+
+TEST(HookSkips, EachComponentRunsItsOwnTypesOverride) {
+    testsupport::TestEngine eng(0.02f);
+    auto* o = CreateObject("o");
+    auto* base = o->AddComponent<HookBase>();
+    auto* derived = o->AddComponent<HookDerived>();
+    auto* unregistered = o->AddComponent<HookUnregistered>();
+    auto* hidden = o->AddComponent<HookPrivate>();
+    eng->Step(2);
+    using Ran = std::vector<std::string>;
+    EXPECT_EQ(base->ran, (Ran{"base fixed", "base update", "base fixed", "base update"}));
+    EXPECT_EQ(derived->ran, (Ran{"base fixed", "derived update", "base fixed", "derived update"}));
+    EXPECT_EQ(unregistered->ran, (Ran{"unregistered fixed", "derived update", "unregistered late", "unregistered fixed",
+                                      "derived update", "unregistered late"}));
+    EXPECT_EQ(hidden->ran, (Ran{"private late", "private late"}));
+}
