@@ -40,6 +40,19 @@ std::vector<std::string> ComponentRegistry::Names() const {
     return out;
 }
 
+void ComponentRegistry::AddTreeBand(TreeBand band) {
+    if (band.last < band.first) {
+        Log::Error("tree band ", band.first, "..", band.last, " is empty");
+        return;
+    }
+    for (const auto& b : treeBands_)
+        if (band.first <= b.last && b.first <= band.last) {
+            Log::Error("tree band ", band.first, "..", band.last, " overlaps ", b.first, "..", b.last);
+            return;
+        }
+    treeBands_.push_back(band);
+}
+
 void ComponentRegistry::SetOrder(std::type_index type, int order) {
     if (auto it = byType_.find(type); it != byType_.end()) it->second->order = order;
 }

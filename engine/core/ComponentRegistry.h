@@ -3,6 +3,8 @@
 // execution order (lower runs first in every hook of a frame).
 //   ENGINE_REGISTER_COMPONENT(MainController);            // order 0
 //   ENGINE_REGISTER_COMPONENT_ORDER(SetStaticData, -100); // before the others
+// A range of orders can be run one object tree at a time (see TreeBand):
+//   ENGINE_RUN_ORDERS_BY_TREE(110, 170);
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +52,20 @@ struct ComponentType {
     HookCalls hooks;  // valid only for components of exactly this type
 };
 
+// A range of execution orders whose components the per-frame passes (FixedUpdate, Update,
+// LateUpdate) run one object tree after another: all of one root's hierarchy, in order,
+// then the next tree's, trees in the order of their first component; components outside
+// the range run as before it and after it. For parts of one machine that pass values
+// along within the tree and never read another tree's state mid-pass, the result is the
+// same as order by order, and each tree's data is read once per pass while it is still
+// in the cache instead of once for every order. Trees are taken as they stand when the
+// passes are (re)built: after any component or object is enabled, disabled, activated,
+// re-parented, created or destroyed.
+struct TreeBand {
+    int first = 0;
+    int last = 0;
+};
+
 class ComponentRegistry {
 public:
     static ComponentRegistry& Instance();
@@ -58,11 +74,20 @@ public:
     const ComponentType* Find(std::type_index type) const;
     std::vector<std::string> Names() const;
     void SetOrder(std::type_index type, int order);
+    // Orders first..last (inclusive) run by tree; a range that overlaps one already
+    // registered is refused with an error.
+    void AddTreeBand(TreeBand band);
+    const std::vector<TreeBand>& treeBands() const { return treeBands_; }
 
 private:
+    std::vector<TreeBand> treeBands_;
     std::vector<std::unique_ptr<ComponentType>> types_;
     std::unordered_map<std::string, ComponentType*> byName_;
     std::unordered_map<std::type_index, ComponentType*> byType_;
+};
+
+struct TreeBandRegistrar {
+    TreeBandRegistrar(int first, int last) { ComponentRegistry::Instance().AddTreeBand({first, last}); }
 };
 
 template <class T> struct ComponentRegistrar {
@@ -82,3 +107,5 @@ template <class T> struct ComponentRegistrar {
     static ::engine::ComponentRegistrar<T> ENGINE_CAT(engineComponentRegistrar_, __LINE__)(#T, order)
 #define ENGINE_REGISTER_COMPONENT_AS(T, name, order) \
     static ::engine::ComponentRegistrar<T> ENGINE_CAT(engineComponentRegistrar_, __LINE__)(name, order)
+#define ENGINE_RUN_ORDERS_BY_TREE(first, last) \
+    static ::engine::TreeBandRegistrar ENGINE_CAT(engineTreeBand_, __LINE__)(first, last)

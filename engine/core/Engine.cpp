@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <unistd.h>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/Component.h"
@@ -141,37 +143,70 @@ void Engine::RunFor(float seconds) {
     while (time_.realtimeSinceStartup < end && !quitRequested_) RunFrame();
 }
 
-template <class F> void Engine::ForEachLive(bool Component::*skips, F&& f, size_t from) {
+template <class F> void Engine::RunIfLive(const LiveEntry& e, bool Component::*skips, F& f) {
     // The handle needs reading only once some object has been freed since the list was last
     // rid of dead entries (a hook may free one mid-pass); the component's flags and its
     // object's are read for every entry, since a hook may disable, deactivate or destroy any
     // other component.
+    if (Object::freedCount() != freedAtCompaction_ && !e.handle->object) return;
+    const Component& c = *e.component;
+    if ((skips && c.*skips) || !c.isActiveAndEnabledInline()) return;
+    f(e.component);
+}
+
+template <class F> void Engine::ForEachLive(bool Component::*skips, F&& f, size_t from) {
     const size_t n = live_.size();
-    for (size_t i = from; i < n; ++i) {
-        auto& e = live_[i];
-        if (Object::freedCount() != freedAtCompaction_ && !e.handle->object) continue;
-        const Component& c = *e.component;
-        if ((skips && c.*skips) || !c.isActiveAndEnabledInline()) continue;
-        f(e.component);
+    for (size_t i = from; i < n; ++i) RunIfLive(live_[i], skips, f);
+}
+
+template <class F> void Engine::ForEachInPassOrder(bool Component::*skips, F&& f, size_t from) {
+    for (size_t k = from; k < passOrder_.size(); ++k) RunIfLive(live_[passOrder_[k]], skips, f);
+}
+
+void Engine::BuildPassOrder() {
+    passOrder_.resize(live_.size());
+    std::iota(passOrder_.begin(), passOrder_.end(), uint32_t(0));
+    const bool freed = Object::freedCount() != freedAtCompaction_;
+    std::unordered_map<const Transform*, uint32_t> treeRank;
+    std::vector<std::pair<uint32_t, uint32_t>> byTree;  // (tree's rank, index in live_)
+    for (const TreeBand& band : ComponentRegistry::Instance().treeBands()) {
+        // live_ is sorted by order, so a band's components are one run of it.
+        const auto from = std::partition_point(live_.begin(), live_.end(),
+                                               [&](const LiveEntry& e) { return e.order < band.first; });
+        const auto to = std::partition_point(from, live_.end(),
+                                             [&](const LiveEntry& e) { return e.order <= band.last; });
+        if (to - from < 2) continue;
+        treeRank.clear();
+        byTree.clear();
+        for (auto it = from; it != to; ++it) {
+            // A freed component is dropped by every pass: it is not read for its tree.
+            const Transform* root = freed && !it->handle->object ? nullptr : it->component->transform().root();
+            const auto rank = treeRank.emplace(root, uint32_t(treeRank.size())).first->second;
+            byTree.emplace_back(rank, uint32_t(it - live_.begin()));
+        }
+        std::sort(byTree.begin(), byTree.end());
+        const auto start = size_t(from - live_.begin());
+        for (size_t k = 0; k < byTree.size(); ++k) passOrder_[start + k] = byTree[k].second;
     }
 }
 
 void Engine::BuildHookLists() {
+    BuildPassOrder();
     HookList* lists[] = {&fixedUpdates_, &updates_, &lateUpdates_};
     for (auto* l : lists) {
         l->calls.clear();
         l->at.clear();
     }
     const bool freed = Object::freedCount() != freedAtCompaction_;
-    for (size_t i = 0; i < live_.size(); ++i) {
-        const auto& e = live_[i];
+    for (size_t k = 0; k < passOrder_.size(); ++k) {
+        const auto& e = live_[passOrder_[k]];
         if (freed && !e.handle->object) continue;
         Component* c = e.component;
         if (!c->isActiveAndEnabledInline()) continue;
         for (auto* l : lists) {
             if (c->*(l->skips)) continue;
             l->calls.push_back({c, e.hooks->*(l->hook)});
-            l->at.push_back(uint32_t(i));
+            l->at.push_back(uint32_t(k));
         }
     }
     hookListsAt_ = Object::hookStateVersion();
@@ -190,7 +225,7 @@ template <class F> void Engine::RunHook(HookList& list, F&& f) {
     for (size_t i = 0; i < n; ++i) {
         list.calls[i].run(*list.calls[i].component);
         if (Object::hookStateVersion() != state) {
-            ForEachLive(list.skips, f, size_t(list.at[i]) + 1);
+            ForEachInPassOrder(list.skips, f, size_t(list.at[i]) + 1);
             return;
         }
     }

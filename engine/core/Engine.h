@@ -133,8 +133,8 @@ private:
     // The components that receive one per-frame hook, in frame order, as they stood at
     // `hookListsAt_`: while Object::hookStateVersion() stands still, each of them is live and
     // no other entry of live_ is, so a pass reads only these pointers and each component's
-    // own hook. `at` is each one's index in live_, where a pass goes on should a hook change
-    // something mid-pass.
+    // own hook. `at` is each one's place in passOrder_, where a pass goes on should a hook
+    // change something mid-pass.
     // Each entry keeps its type's hook function beside the pointer, so a pass reads no
     // component's vtable pointer (see HookCalls).
     struct HookCall {
@@ -168,9 +168,14 @@ private:
     // enabled, reading each entry, handle and component (`skips`: the flag that says the
     // component's type lacks the hook; null for hooks every one receives).
     template <class F> void ForEachLive(bool Component::*skips, F&& f, size_t from = 0);
+    // The same over passOrder_ from its place `from` on: the rest of a pass after a hook
+    // changed something.
+    template <class F> void ForEachInPassOrder(bool Component::*skips, F&& f, size_t from);
+    template <class F> void RunIfLive(const LiveEntry& e, bool Component::*skips, F& f);
     // Runs `f` for each component of `list`, as ForEachLive would from the start.
     template <class F> void RunHook(HookList& list, F&& f);
     void BuildHookLists();
+    void BuildPassOrder();
 
     EngineOptions options_;
     TimeState time_;
@@ -189,6 +194,10 @@ private:
     std::vector<LiveEntry> live_;        // started components, by (order, seq)
     std::vector<LiveEntry> pendingStart_;
     HookList fixedUpdates_, updates_, lateUpdates_;
+    // Indices into live_ in the order the per-frame passes run them: live_'s order, with the
+    // orders of each tree band (ComponentRegistry::treeBands) grouped by object tree. Built
+    // with the hook lists; live_ does not change until they are built again.
+    std::vector<uint32_t> passOrder_;
     // Object::hookStateVersion() when the hook lists were built; 0 once live_ has changed.
     uint64_t hookListsAt_ = 0;
     bool liveDirty_ = false;

@@ -67,6 +67,8 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::OnParentChanged(bool wasActive) {
+    // Passes that run some orders tree by tree regroup with the object's new tree.
+    HookStateChanged();
     RefreshActiveInHierarchy();
     // A child lives in its parent's scene.
     auto* parent = transform_->parent();

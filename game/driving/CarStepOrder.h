@@ -1,9 +1,10 @@
 #pragma once
 // The one fixed order in which the parts of a car run, each physics step. Every
 // car component registers its type with one of these numbers
-// (ENGINE_REGISTER_COMPONENT_ORDER); nothing else orders them. The engine runs
-// all components of a lower number before those of a higher one, in every hook,
-// so the same numbers also order creation (Awake) and start (Start).
+// (ENGINE_REGISTER_COMPONENT_ORDER); nothing else orders them. The per-frame passes
+// run them one car (object tree) at a time: all of a car's parts in this order, then
+// the next car's (ENGINE_RUN_ORDERS_BY_TREE in CarStepOrder.cpp); creation (Awake)
+// and start (Start) run all components of a lower number before those of a higher one.
 //
 // Each physics step, for every car:
 //   1. Controller  - the active input controller: smooths the inputs, runs steer
@@ -29,7 +30,8 @@
 // The physics world then integrates the forces of the step.
 //
 // Components exchange values through their fields, so each reads what another
-// wrote earlier in this step or in the previous one; any fixed order works, and
+// wrote earlier in this step or in the previous one, and only within its own car;
+// any fixed order works, and
 // this one lets the wheels see this step's pedals and the drivetrain this step's
 // road forces. Start order: wheels size their tyres before the body pushes the
 // axle settings into them; the drivetrain starts after the wheels it drives.
