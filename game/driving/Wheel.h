@@ -99,67 +99,70 @@ public:
     // Scale of the visual wheel's spin model: 1 / (parent scale y x own scale y).
     float scaleFactor() const { return scaleFactor_; }
 
-    // The data is laid out by who touches it. Each part of the car runs as its
-    // own pass over every car (see CarStepOrder.h); with many cars a wheel's lines
-    // leave the cache between passes, so each pass should find what it needs in as
-    // few lines as it can: first what the car's other parts exchange with the wheel
-    // and what each frame reads (the lines right after the component's own data),
-    // then what the car's ray search and the step share, then the step's own state,
-    // and last what a step on the ground never touches (settings read at start,
-    // rare paths, remote-copy effects, skid trails and smoke).
+    // The data is laid out by who touches it. A car's parts step one after the
+    // other (see CarStepOrder.h), each car in turn; with many cars a wheel's lines
+    // leave the cache between a car's step and its frame, so each should find what
+    // it needs in as few lines as it can: first what each frame reads (the two
+    // lines right after the component's own data, which also hold what the
+    // controller, the body and the aids exchange with the wheel), then what the
+    // drivetrain exchanges and the links the step follows, then what the car's ray
+    // search and the step share, then the step's own state, and last what a step
+    // on the ground never touches (settings read at start, rare paths,
+    // remote-copy effects, skid trails and smoke).
 
-    // ---- Read by the controller and the drivetrain (this line), by the aids and
-    // the body dynamics (the next one); the frames read the spin and the steering.
+    // ---- Each frame: the links it follows, the spin and the steering; the
+    // controller writes the steering, the drivetrain the spin.
+    alignas(64) engine::Ref<engine::Transform> model;  // the visual wheel, child "w"; forces act at its position
+    engine::Ref<MobileCarController> mb;
+    engine::Ref<engine::ParticleSystem> skidSmoke;  // tyre smoke; its start colour is the smoke colour
+    engine::Ref<engine::ParticleSystem> sandSmoke;  // smoke on grass, sand and off-road ground
+    engine::Ref<engine::Transform> caliperModelTransform;  // the fitted brake calliper's transform
+    float angularVelocity = 0;       // wheel spin, rad/s
+    float steering = 0;              // share of maxSteeringAngle, -1..1
+    float rotation = 0;              // visual spin angle (rad), turned each frame
+    int rotShort = 0;                // spin counter in hundredths of a radian, kept within +-32700
+private:
+    float scaleFactor_ = 1;          // 1 / (parent scale y x own scale y), set at start
+public:
+    bool onGroundDown = false;       // the suspension ray hit ground this step
+    bool isSkidmarkOnline = false;   // a remote copy's skid flag from the network; cleared each frame otherwise
+    bool isSkidSmoke = true;         // the surface makes tyre smoke (set by the step)
+    bool sandsmoke = false;          // the surface makes sand smoke (set by the step)
+
+    // ---- Each frame: the visual wheel's place and steering. Settings the step
+    // and (travel, camber) the car's ray search read.
+    alignas(64) float compression = 0;  // suspension compression, 0..suspensionTravel
+    float suspensionTravel = 0.2f;   // m
+    float camber = 0;                // degrees; tilts the up axis about forwardNormal
+    float maxSteeringAngle = 33;     // degrees at full steering; negative on the rear axles
+    float offsetWheel = 0;           // sideways offset of the visual wheel (m), from the car's settings
+private:
+    engine::Vec3 visualPlace_{0, 0, 0};  // the visual wheel's suspension drop and offset, last set (the step reads it)
+public:
+    // Read by the body dynamics (and compression), which writes the anti-roll force.
+    float normalForce = 0;           // suspension and bump stop force, N (0 in the air)
+    float antiRollBarForce = 0;      // this axle's anti-roll force on this wheel, N
     // Written by the controller, read by this step.
     float brake = 0;                 // brake pedal share on this wheel, 0..1
     float handbrake = 0;             // handbrake share, 0..1
-    float steering = 0;              // share of maxSteeringAngle, -1..1
-    float deltaSteering = 0;         // change of steering this step
-    // Written by this step, read by the drivetrain, which also writes the spin,
-    // the locking impulse and the inertia it adds to the wheel.
-    float angularVelocity = 0;       // wheel spin, rad/s
-    float wheelImpulse = 0;          // road and friction impulse on the drivetrain this step
+    // Read by the arcade aid, which writes the grip it adds, and by the controller's
+    // traction and anti-lock aids.
+    float lateralSlip = 0;           // slipAngle / idealSlipAngle
+    float longitudinalSlip = 0;      // slipRatio / idealSlipRatio
+    float gripSlip = 0;              // grip added while sliding
+    float gripVelo = 0;              // grip added with speed
+
+    // ---- Written by this step, read by the drivetrain, which also writes the
+    // spin, the locking impulse and the inertia it adds to the wheel; then the
+    // links the step follows.
+    alignas(64) float wheelImpulse = 0;  // road and friction impulse on the drivetrain this step
     float rotationalInertia = 0;     // the wheel's own inertia, at least radius² x mass x 0.5
     float wheelTireVelo = 0;         // tread speed, angularVelocity x radiusLoaded
     float lockingTorqueImpulse = 0;  // the differential's locking impulse on this wheel
     float drivetrainInertia = 0;     // the engine side's inertia seen by this wheel (0 with the clutch open)
     float slipRatio = 0;             // relaxed slip ratio, -1.5..1.5
     float idealSlipRatio = 0;        // peak-force slip ratio at this load
-    bool onGroundDown = false;       // the suspension ray hit ground this step
-    bool isSkidmarkOnline = false;   // a remote copy's skid flag from the network; cleared each frame otherwise
-    bool isSkidSmoke = true;         // the surface makes tyre smoke (set by the step)
-    bool sandsmoke = false;          // the surface makes sand smoke (set by the step)
-    float rotation = 0;              // visual spin angle (rad), turned each frame
-    engine::Ref<engine::Transform> model;  // the visual wheel, child "w"; forces act at its position
-
-    // Read by the arcade aid, which writes the grip it adds, and by the controller's
-    // traction and anti-lock aids.
-    alignas(64) float lateralSlip = 0;  // slipAngle / idealSlipAngle
-    float gripSlip = 0;              // grip added while sliding
-    float gripVelo = 0;              // grip added with speed
-    float longitudinalSlip = 0;      // slipRatio / idealSlipRatio
-    // Read by the body dynamics, which writes the anti-roll force.
-    float compression = 0;           // suspension compression, 0..suspensionTravel
-    float normalForce = 0;           // suspension and bump stop force, N (0 in the air)
-    float antiRollBarForce = 0;      // this axle's anti-roll force on this wheel, N
-    // Settings the step, the frames and (travel, camber) the car's ray search read.
-    float suspensionTravel = 0.2f;   // m
-    float camber = 0;                // degrees; tilts the up axis about forwardNormal
-    float maxSteeringAngle = 33;     // degrees at full steering; negative on the rear axles
-    // The visual wheel, each frame.
-    int rotShort = 0;                // spin counter in hundredths of a radian, kept within +-32700
-private:
-    float scaleFactor_ = 1;          // 1 / (parent scale y x own scale y), set at start
-public:
-    float offsetWheel = 0;           // sideways offset of the visual wheel (m), from the car's settings
-private:
-    engine::Vec3 visualPlace_{0, 0, 0};  // the visual wheel's suspension drop and offset, last set (the step reads it)
-public:
-    // ---- The other links each frame follows, then four the step follows.
-    alignas(64) engine::Ref<MobileCarController> mb;
-    engine::Ref<engine::ParticleSystem> skidSmoke;  // tyre smoke; its start colour is the smoke colour
-    engine::Ref<engine::ParticleSystem> sandSmoke;  // smoke on grass, sand and off-road ground
-    engine::Ref<engine::Transform> caliperModelTransform;  // the fitted brake calliper's transform
+    float deltaSteering = 0;         // change of steering this step (from the controller)
     engine::Ref<CarDynamics> cardynamics;
     engine::Ref<Drivetrain> drivetrain;
     engine::Ref<CarDatas> carDatas;
