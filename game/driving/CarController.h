@@ -23,11 +23,12 @@ class Wheel;
 
 class CarController : public engine::Behaviour {
 public:
-    // Member order follows the physics step: what it reads every step comes first
-    // and together, the links only stability control reads last.
+    // Member order follows the steps: what the frame's step and the physics step
+    // read comes first and together (three cache lines), set-up values after.
 
-    // ---- Raw inputs, refreshed each frame (the drivetrain's step reads the
-    // handbrake and clutch pedals here too).
+    // ---- First line, read by the frame's step and the physics step: the raw
+    // inputs, refreshed each frame (the drivetrain's step reads the handbrake and
+    // clutch pedals here too), the links both steps follow, and the pedal outputs.
     float throttleInput = 0;
     float brakeInput = 0;
     float steerInput = 0;
@@ -36,11 +37,9 @@ public:
     bool startEngineInput = false;
     bool brakeKey = false;
     bool accelKey = false;
-
-    // ---- Links, taken when the component starts.
+    bool reverse = false;
     engine::Ref<Drivetrain> drivetrain;
     engine::Ref<CarDynamics> cardynamics;
-    std::vector<engine::Ref<Wheel>> allWheels;
 
 private:
     // Object::freedCount() when every link was last found set, or ~0: while it is
@@ -49,12 +48,13 @@ private:
     uint64_t linksCheckedAt_ = ~uint64_t(0);
 
 public:
-    // ---- Outputs (the frame's step reads the first three too).
-    bool reverse = false;
     float velo = 0;      // m/s
     float veloKmh = 0;
     float throttle = 0;
     float brake = 0;
+
+    // ---- Second line, the physics step: steering, limits, which aids are on, and
+    // the wheels it hands its outputs to.
     float steering = 0;
     float oldSteering = 0;
     float deltaSteering = 0;
@@ -62,41 +62,42 @@ public:
     float maxThrottle = 1;
     float maxSteer = 1;
     float steerTimer = 0;
-
-    // ---- Smoothing (seconds; the velo ones per m/s).
     bool smoothInput = true;
-    float throttleTime = 0.1f;
+    bool steerAssistance = true;
+    bool TCS = true;
+    bool TCSTriggered = false;
+    bool ABS = true;
+    bool ABSTriggered = false;
+    bool ESP = true;
+    bool ESPTriggered = false;
+    float throttleTime = 0.1f;  // s
+    std::vector<engine::Ref<Wheel>> allWheels;
+
+    // ---- Third line, the physics step: pedal smoothing (s), the aids' speeds
+    // (km/h) and the links of stability control and steer assistance.
     float throttleReleaseTime = 0.1f;
     float brakesTime = 0.1f;
     float brakesReleaseTime = 0.1f;
+    float maxThrottleInReverse = 1;
+    float SteerAssistanceMinVelocity = 20;
+    float TCSMinVelocity = 20;
+    float ABSMinVelocity = 20;
+    float ESPMinVelocity = 35;
+    engine::Ref<engine::Rigidbody> body;
+    engine::Ref<Axles> axles;
+    engine::Ref<engine::Transform> myTransform;
+    float ESPStrength = 2;
+    float ABSThreshold = 0;
+
+    // ---- Read only while traction control acts, and by the frame's steering
+    // smoothing (seconds; the velo ones per m/s).
+    float TCSThreshold = 0;
+    float externalTCSThreshold = 0;
     float steerTime = 0.1f;
     float steerReleaseTime = 0.1f;
     float veloSteerTime = 0.05f;
     float veloSteerReleaseTime = 0.05f;
     float steerCorrectionFactor = 0;
-    float maxThrottleInReverse = 1;
-
-    // ---- Aids (velocities in km/h).
-    bool steerAssistance = true;
-    float SteerAssistanceMinVelocity = 20;
-    bool TCS = true;
-    bool TCSTriggered = false;
-    float TCSThreshold = 0;
-    float TCSMinVelocity = 20;
-    float externalTCSThreshold = 0;
-    bool ABS = true;
-    bool ABSTriggered = false;
-    float ABSThreshold = 0;
-    float ABSMinVelocity = 20;
-    bool ESP = true;
-    bool ESPTriggered = false;
-    float ESPStrength = 2;
-    float ESPMinVelocity = 35;
-
-    // ---- Links only stability control reads (taken with the others).
-    engine::Ref<engine::Rigidbody> body;
-    engine::Ref<Axles> axles;
-    engine::Ref<engine::Transform> myTransform;
 
     // Fills every output once per frame; `targetGear` indexes the drivetrain's
     // gear ratios, and the current gear means no change.

@@ -310,7 +310,7 @@ void CarDynamics::FixedUpdate() {
     if (!axles) return;
     // Anti-roll.
     AntiRoll();
-    // 4, 5. Load split and balance factor.
+    // Load split and balance factor.
     LoadSplitAndBalance();
     // Force feedback: the mean aligning moment of the steered wheels.
     forceFeedback = 0;

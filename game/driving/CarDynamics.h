@@ -40,9 +40,10 @@ public:
     static const char* TiresName(Tires t);
 
     // Member order follows the physics step: what it reads and writes every step
-    // comes first and together (three cache lines), set-up values after.
+    // comes first and together (two cache lines), set-up values after.
 
-    // ---- Links the step reads.
+    // ---- First line, the body's own step: the links it follows and the first of
+    // the anti-roll's and balance's results.
     engine::Ref<Drivetrain> drivetrain;
     engine::Ref<Axles> axles;
     engine::Ref<engine::Rigidbody> body;
@@ -51,7 +52,15 @@ private:
     engine::PhysicsWorld* world_ = nullptr;  // set in Awake
 
 public:
-    // ---- Read every step by the wheels, the controller and the aids (one cache line).
+    // The centre-of-mass marker (the child "COG" at creation), which the aids move
+    // and this step follows.
+    engine::Ref<engine::Transform> centerOfMass;
+    float antiRollBarForce = 0;
+    float frontnforce = 0, backnforce = 0;
+    float factor1 = 0, factor2 = 0, factor3 = 0;
+
+    // ---- Second line, read every step by the wheels, the controller and the aids,
+    // and the rest of the step's results (load split, balance, force feedback).
     alignas(64) float velo = 0;      // m/s, |forward speed|
     float fixedTimeStepScalar = 1;   // 0.02 / this step's length
     float invFixedTimeStepScalar = 1;
@@ -61,15 +70,8 @@ public:
     float frontRearWeightRepartition = 0.5f;        // front share of the wheel load
     float airDensity = 1.2041f;                     // kg/m³
     float xlocalPosition = 0, ylocalPosition = 0, zlocalPosition = 0;  // the centre of mass, car space
-    // The centre-of-mass marker (the child "COG" at creation), which the aids move
-    // and this step follows.
-    engine::Ref<engine::Transform> centerOfMass;
-
-    // ---- Written every step: load split, anti-roll, balance, force feedback.
     float normalForceF = 0, normalForceR = 0;       // mean wheel load of each axle, N
-    float antiRollBarForce = 0;
-    float frontnforce = 0, backnforce = 0;
-    float factor1 = 0, factor2 = 0, factor3 = 0, deltaFactor = 0;
+    float deltaFactor = 0;
     float forceFeedback = 0;
     bool enableForceFeedback = false;
 
