@@ -46,8 +46,14 @@ class Axles : public engine::Behaviour {
 public:
     Axle frontAxle;
     Axle rearAxle;
-    std::vector<Axle> otherAxles;            // extra axles of trucks
+    // The wheels and what the car's ray search reads every step: one cache line.
     std::vector<engine::Ref<Wheel>> allWheels;
+private:
+    engine::PhysicsWorld* world_ = nullptr;
+    int64_t castStep_ = -1;  // the physics step the rays were last cast in
+    engine::RaySearchCache rayCache_;
+public:
+    std::vector<Axle> otherAxles;            // extra axles of trucks
     std::vector<engine::Ref<Wheel>> otherWheels;  // the wheels of the extra axles
 
     void Fields(engine::FieldVisitor& f) override;
@@ -62,10 +68,7 @@ public:
     void CastWheelRays();
 
 private:
-    engine::PhysicsWorld* world_ = nullptr;
-    int64_t castStep_ = -1;  // the physics step the rays were last cast in
     std::vector<Wheel*> castWheels_;  // the wheels, rays and hits of a truck (more than four wheels)
     std::vector<engine::RayQuery> rays_;
     std::vector<std::optional<engine::RaycastHit>> hits_;
-    engine::RaySearchCache rayCache_;
 };

@@ -59,16 +59,35 @@ struct RaySearchCacheData;  // what a group of rays found, kept between batches
 struct QueryFilter;         // which colliders a query reports (QueryFilter.h)
 struct ClosestRay;   // its nearest hit so far
 
-// A triangle met by a ray search, in its mesh's frame, with its bounds and what
-// Bullet's ray-triangle test derives from the corners alone: worked out once when
-// the triangle is found, not again for every ray and step that tests it.
-struct RayTriangle {
-    btVector3 v[3];
-    btVector3 normal;         // (v1 - v0) x (v2 - v0), not normalised
-    btScalar plane = 0;       // v0 . normal
-    btScalar edgeTolerance = 0;  // -0.0001 |normal|²: how far outside an edge still hits
-    btVector3 lo, hi;
-    int part = 0, index = 0;
+// A triangle met by a ray search, in its mesh's frame: its corners and what
+// Bullet's ray-triangle test derives from the corners alone, worked out once when
+// the triangle is found, not again for every ray and step that tests it. One cache
+// line; its bounds are kept apart (RayTriangleBounds), side by side with the other
+// triangles', since a ray tests every triangle's bounds and reads this only for the
+// triangles whose bounds its own box meets.
+struct alignas(64) RayTriangle {
+    float v[3][3];               // corners
+    float normal[3];             // (v1 - v0) x (v2 - v0), not normalised
+    float plane = 0;             // v0 . normal
+    float edgeTolerance = 0;     // -0.0001 |normal|²: how far outside an edge still hits
+    int index = 0;               // in the mesh
+};
+struct RayTriangleBounds {
+    float lo[3], hi[3];
+};
+// Triangles found by a search of one mesh, in the tree's order: every one's bounds
+// side by side, and what the ray-triangle test reads of it. A batch reads the bounds
+// and `triangles`, not the store behind it.
+struct RayTriangles {
+    std::vector<RayTriangleBounds> bounds;
+    const RayTriangle* triangles = nullptr;  // store's, one for each of bounds
+    std::vector<RayTriangle> store;
+
+    RayTriangles() = default;
+    RayTriangles(RayTriangles&&) = default;  // the store's elements stay where they are
+    RayTriangles& operator=(RayTriangles&&) = default;
+    RayTriangles(const RayTriangles&) = delete;
+    RayTriangles& operator=(const RayTriangles&) = delete;
 };
 
 template <class T> void EraseValue(std::vector<T*>& v, T* x) {
@@ -368,8 +387,10 @@ private:
                     const bool* meets, size_t n, RaySearchCacheData* cache);
     // The triangles of a mesh object inside a box of its frame, from the cache when
     // it still holds them.
-    const std::vector<RayTriangle>& MeshTriangles(const btCollisionObject& object, const btVector3& lo,
-                                                  const btVector3& hi, RaySearchCacheData* cache);
+    // The triangles of a mesh object whose bounds in its tree meet a box of its frame.
+    void CollectTriangles(const btCollisionObject& object, const btVector3& lo, const btVector3& hi, RayTriangles& out);
+    const RayTriangles& MeshTriangles(const btCollisionObject& object, const btVector3& lo, const btVector3& hi,
+                                      RaySearchCacheData* cache);
     // The cache, emptied first if it holds a search of another world or of shapes
     // and objects that may be gone.
     RaySearchCacheData* CurrentCache(RaySearchCache* cache);
@@ -480,7 +501,7 @@ private:
     // Scratch of the shared ray search: objects whose bounds meet the rays' box and
     // the triangles of one mesh inside it, in the mesh's frame.
     std::vector<const btBroadphaseProxy*> rayObjects_;
-    std::vector<RayTriangle> rayTriangles_;
+    RayTriangles rayTriangles_;
     // Changes whenever a shape is dropped or an object leaves the Bullet world, so a
     // ray search cache never trusts triangles of a mesh that may be gone.
     uint64_t shapeGeneration_ = 0;

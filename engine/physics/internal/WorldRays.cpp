@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -33,8 +34,8 @@ constexpr size_t kCacheEntries = 4;
 
 // What one group of rays found, kept for its next batches: the objects the
 // broadphase gave for a box around the rays, and the triangles of up to four mesh
-// objects around them. Each part takes one cache line (with many cars, a line a
-// batch reads costs more than the few tests it saves).
+// objects around them. What a batch reads of each part takes one cache line (with
+// many cars, a line a batch reads costs more than the few tests it saves).
 struct RaySearchCacheData {
     struct alignas(64) Head {
         const World* world = nullptr;  // whose search is kept (null: none)
@@ -51,15 +52,18 @@ struct RaySearchCacheData {
         bool triggers = false;
         bool objectsKept = false;
     } head;
+    // A mesh's triangles. Entries stay in order of last use, the latest first, so
+    // a batch on the mesh it used last writes nothing.
     struct alignas(64) Entry {
+        // What a batch reads (up to the found triangles' store) takes one line.
         const btCollisionObject* object = nullptr;  // null: free, as are all after it
-        int64_t lastUse = 0;  // the world's step count when last used
-        float lo[3], hi[3];   // the box searched, in the mesh's frame
-        std::vector<RayTriangle> triangles;
+        float lo[3], hi[3];                          // the box searched, in the mesh's frame
+        RayTriangles found;
     };
     std::array<Entry, kCacheEntries> entries;
 };
-static_assert(sizeof(RaySearchCacheData::Head) == 64 && sizeof(RaySearchCacheData::Entry) == 64);
+static_assert(sizeof(RaySearchCacheData::Head) == 64 &&
+              offsetof(RaySearchCacheData::Entry, found) + offsetof(RayTriangles, store) == 64);
 
 // Left unset until Prepare fills it: a batch makes a group of these per call.
 struct PreparedRay {
@@ -206,22 +210,30 @@ struct AllRay : btCollisionWorld::RayResultCallback {
     }
 };
 
-template <class Out> struct TriangleCollector : btTriangleCallback {
-    Out& out;
-    explicit TriangleCollector(Out& o) : out(o) {}
-    void processTriangle(btVector3* v, int part, int index) override {
-        auto& t = out.emplace_back();
-        t.v[0] = v[0];
-        t.v[1] = v[1];
-        t.v[2] = v[2];
+btVector3 Load(const float* p) {
+    return {p[0], p[1], p[2]};
+}
+
+bool BoxesMeet(const btVector3& aLo, const btVector3& aHi, const RayTriangleBounds& b) {
+    return aLo.x() <= b.hi[0] && aHi.x() >= b.lo[0] && aLo.y() <= b.hi[1] && aHi.y() >= b.lo[1] &&
+           aLo.z() <= b.hi[2] && aHi.z() >= b.lo[2];
+}
+
+struct TriangleCollector : btTriangleCallback {
+    RayTriangles& out;
+    explicit TriangleCollector(RayTriangles& o) : out(o) {}
+    void processTriangle(btVector3* v, int, int index) override {
+        RayTriangleBounds& b = out.bounds.emplace_back();
+        Store(Lo(Lo(v[0], v[1]), v[2]), b.lo);
+        Store(Hi(Hi(v[0], v[1]), v[2]), b.hi);
+        RayTriangle& t = out.store.emplace_back();
+        for (int k = 0; k < 3; ++k) Store(v[k], t.v[k]);
         // As Bullet's ray-triangle test works them out, term for term.
-        t.normal = (v[1] - v[0]).cross(v[2] - v[0]);
-        t.plane = v[0].dot(t.normal);
-        t.edgeTolerance = t.normal.length2();
+        const btVector3 normal = (v[1] - v[0]).cross(v[2] - v[0]);
+        Store(normal, t.normal);
+        t.plane = v[0].dot(normal);
+        t.edgeTolerance = normal.length2();
         t.edgeTolerance *= btScalar(-0.0001);
-        t.lo = Lo(Lo(v[0], v[1]), v[2]);
-        t.hi = Hi(Hi(v[0], v[1]), v[2]);
-        t.part = part;
         t.index = index;
     }
 };
@@ -233,9 +245,10 @@ template <class Out> struct TriangleCollector : btTriangleCallback {
 // the virtual call that recomputes the triangle's normal for every ray. On a hit
 // nearer than `fraction`, sets it and whether the ray came from the back.
 bool CastOnTriangle(const RayTriangle& t, const btVector3& from, const btVector3& to, btScalar& fraction, bool& back) {
-    btScalar distA = t.normal.dot(from);
+    const btVector3 normal = Load(t.normal);
+    btScalar distA = normal.dot(from);
     distA -= t.plane;
-    btScalar distB = t.normal.dot(to);
+    btScalar distB = normal.dot(to);
     distB -= t.plane;
     if (distA * distB >= btScalar(0)) return false;  // both ends on one side of the plane
     const btScalar distance = distA / (distA - distB);
@@ -243,11 +256,11 @@ bool CastOnTriangle(const RayTriangle& t, const btVector3& from, const btVector3
     btVector3 point;
     point.setInterpolate3(from, to, distance);
     // Inside all three edges, within the tolerance that lets a ray along an edge hit.
-    const btVector3 v0p = t.v[0] - point, v1p = t.v[1] - point;
-    if (!(v0p.cross(v1p).dot(t.normal) >= t.edgeTolerance)) return false;
-    const btVector3 v2p = t.v[2] - point;
-    if (!(v1p.cross(v2p).dot(t.normal) >= t.edgeTolerance)) return false;
-    if (!(v2p.cross(v0p).dot(t.normal) >= t.edgeTolerance)) return false;
+    const btVector3 v0p = Load(t.v[0]) - point, v1p = Load(t.v[1]) - point;
+    if (!(v0p.cross(v1p).dot(normal) >= t.edgeTolerance)) return false;
+    const btVector3 v2p = Load(t.v[2]) - point;
+    if (!(v1p.cross(v2p).dot(normal) >= t.edgeTolerance)) return false;
+    if (!(v2p.cross(v0p).dot(normal) >= t.edgeTolerance)) return false;
     fraction = distance;
     back = distA <= btScalar(0);
     return true;
@@ -378,49 +391,39 @@ uint32_t World::BodyLayers() {
     return bodyLayers_;
 }
 
-const std::vector<RayTriangle>& World::MeshTriangles(const btCollisionObject& object, const btVector3& lo,
-                                                     const btVector3& hi, RaySearchCacheData* cache) {
-    auto collect = [&](std::vector<RayTriangle>& out, const btVector3& a, const btVector3& b) {
-        out.clear();
-        TriangleCollector<std::vector<RayTriangle>> c(out);
-        static_cast<const btBvhTriangleMeshShape*>(object.getCollisionShape())->processAllTriangles(&c, a, b);
-    };
+void World::CollectTriangles(const btCollisionObject& object, const btVector3& lo, const btVector3& hi,
+                             RayTriangles& out) {
+    out.bounds.clear();
+    out.store.clear();
+    TriangleCollector c(out);
+    static_cast<const btBvhTriangleMeshShape*>(object.getCollisionShape())->processAllTriangles(&c, lo, hi);
+    out.triangles = out.store.data();
+}
+
+const RayTriangles& World::MeshTriangles(const btCollisionObject& object, const btVector3& lo, const btVector3& hi,
+                                         RaySearchCacheData* cache) {
     if (!cache) {
-        collect(rayTriangles_, lo, hi);
+        CollectTriangles(object, lo, hi, rayTriangles_);
         return rayTriangles_;
     }
-    // Entries are taken in order, so the first free one ends the search. Triangles
-    // are kept in the mesh's frame, so a mesh that moved keeps them; a new shape
-    // comes with a new generation, which emptied the cache.
-    RaySearchCacheData::Entry* e = nullptr;
-    for (auto& entry : cache->entries) {
-        if (entry.object == &object) {
-            e = &entry;
-            break;
-        }
-        if (!entry.object) break;
+    // The mesh's entry, else the first free one, else the last (the one used longest
+    // ago), moved to the front. Triangles are kept in the mesh's frame, so a mesh that
+    // moved keeps them; a new shape comes with a new generation, which emptied the cache.
+    auto& entries = cache->entries;
+    if (entries[0].object != &object) {
+        size_t k = 1;
+        while (k + 1 < entries.size() && entries[k].object && entries[k].object != &object) ++k;
+        std::rotate(entries.begin(), entries.begin() + std::ptrdiff_t(k), entries.begin() + std::ptrdiff_t(k + 1));
     }
-    if (e && Inside(lo, hi, e->lo, e->hi)) {
-        e->lastUse = stepCount_;
-        return e->triangles;
+    RaySearchCacheData::Entry& e = entries[0];
+    if (e.object != &object || !Inside(lo, hi, e.lo, e.hi)) {
+        const btVector3 margin(kCacheMargin, kCacheMargin, kCacheMargin);
+        e.object = &object;
+        Store(lo - margin, e.lo);
+        Store(hi + margin, e.hi);
+        CollectTriangles(object, lo - margin, hi + margin, e.found);
     }
-    if (!e) {  // the first free entry, or the one unused longest
-        e = &cache->entries[0];
-        for (auto& entry : cache->entries) {
-            if (!entry.object) {
-                e = &entry;
-                break;
-            }
-            if (entry.lastUse < e->lastUse) e = &entry;
-        }
-    }
-    const btVector3 margin(kCacheMargin, kCacheMargin, kCacheMargin);
-    e->object = &object;
-    e->lastUse = stepCount_;
-    Store(lo - margin, e->lo);
-    Store(hi + margin, e->hi);
-    collect(e->triangles, lo - margin, hi + margin);
-    return e->triangles;
+    return e.found;
 }
 
 void World::CastClosest(PreparedRay* rays, ClosestRay* results, size_t n, RaySearchCacheData* cache) {
@@ -509,7 +512,8 @@ void World::CastOnMesh(const btCollisionObject& object, const PreparedRay* rays,
         boxHi = first ? hi[i] : Hi(boxHi, hi[i]);
         first = false;
     }
-    const std::vector<RayTriangle>& triangles = MeshTriangles(object, boxLo, boxHi, cache);
+    const RayTriangles& found = MeshTriangles(object, boxLo, boxHi, cache);
+    const RayTriangleBounds* const boundsEnd = found.bounds.data() + found.bounds.size();
     // Every triangle of the mesh belongs to the one collider of the mesh object, so
     // only a ray's nearest hit on it is handed on (Bullet's test hands on each hit
     // nearer than the last, and the ray keeps the last).
@@ -518,18 +522,21 @@ void World::CastOnMesh(const btCollisionObject& object, const PreparedRay* rays,
         btScalar fraction = results[i].m_closestHitFraction;
         bool back = false;
         const RayTriangle* hit = nullptr;
-        for (const RayTriangle& t : triangles)
-            if (BoxesMeet(lo[i], hi[i], t.lo, t.hi) && CastOnTriangle(t, from[i], to[i], fraction, back)) hit = &t;
+        const RayTriangle* t = found.triangles;
+        for (const RayTriangleBounds* b = found.bounds.data(); b != boundsEnd; ++b, ++t)
+            if (BoxesMeet(lo[i], hi[i], *b) && CastOnTriangle(*t, from[i], to[i], fraction, back)) hit = t;
         if (!hit) continue;
         // As Bullet reports it: the unit normal, facing the ray's start, in world space.
-        btVector3 normal = hit->normal;
+        btVector3 normal = Load(hit->normal);
         normal.normalize();
         if (back) normal = -normal;
         ClosestRay& result = results[i];
         if (result.Take(ColliderAt(&object, hit->index), &object, fraction, object.getWorldTransform().getBasis() * normal,
                         hit->index) &&
-            result.best.triangle >= 0)
-            result.best.hasWeights = Barycentric(hit->v, from[i].lerp(to[i], fraction), result.best.weights);
+            result.best.triangle >= 0) {
+            const btVector3 corners[3] = {Load(hit->v[0]), Load(hit->v[1]), Load(hit->v[2])};
+            result.best.hasWeights = Barycentric(corners, from[i].lerp(to[i], fraction), result.best.weights);
+        }
     }
 }
 
@@ -558,11 +565,11 @@ void World::RaycastBatch(std::span<const RayQuery> rays, std::span<std::optional
         const size_t n = std::min(kGroup, rays.size() - start);
         std::array<PreparedRay, kGroup> prepared;
         std::array<ClosestRay, kGroup> results;
-        for (auto& r : results) {
-            r.filter = filter;
-            r.triangleFields = fields == RayHitFields::All;
+        for (size_t i = 0; i < n; ++i) {
+            results[i].filter = filter;
+            results[i].triangleFields = fields == RayHitFields::All;
+            Prepare(rays[start + i], prepared[i]);
         }
-        for (size_t i = 0; i < n; ++i) Prepare(rays[start + i], prepared[i]);
         // Only a batch that fits one group keeps its search: the cache is for one
         // group of rays that moves together.
         CastClosest(prepared.data(), results.data(), n, rays.size() <= kGroup ? CurrentCache(cache) : nullptr);

@@ -367,6 +367,45 @@ TEST_F(PhysicsTest, RaySearchCacheAnswersAsAFreshSearchWhateverHappensToTheMesh)
     EXPECT_EQ(hits, 4 * 60);
 }
 
+// A cache keeps the triangles of a few meshes and makes room for a new one by
+// dropping the one it used longest ago: rays that wander over more mesh tiles than
+// it keeps, come back, and straddle two tiles must find what a fresh search finds.
+TEST_F(PhysicsTest, RaySearchCacheOverMoreMeshesThanItKeepsAnswersAsAFreshSearch) {
+    constexpr int kTiles = 6;
+    for (int k = 0; k < kTiles; ++k) {  // 6 m tiles side by side, each at its own height
+        auto* tile = CreateObject("tile " + std::to_string(k));
+        tile->transform().SetPosition({6.f * float(k), 0.1f * float(k), 0});
+        ASSERT_TRUE(tile->AddComponent<MeshCollider>()->SetMesh(BumpyGround(6, 0.05f * float(k + 1))));
+    }
+    Steps(1);
+    auto& world = PhysicsWorld::Current();
+    RaySearchCache cache;
+    std::vector<RayQuery> rays(4);
+    std::vector<std::optional<RaycastHit>> cached(4), fresh(4);
+    // Where the four rays stand, by tile: a half is on the boundary after that tile.
+    const float visits[] = {0, 1, 0, 2, 3, 4, 5, 0, 1, 0.5f, 5, 4.5f, 1, 2, 0};
+    int step = 0;
+    for (float at : visits)
+        for (int again = 0; again < 3; ++again, ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            const float x = 6 * at + 0.3f * float(again) - 0.3f;
+            for (int k = 0; k < 4; ++k)
+                rays[size_t(k)] = {{x + (k < 2 ? 1.2f : -1.2f), 2, k % 2 ? 0.7f : -0.7f}, {0, -1, 0}, 3};
+            world.RaycastBatch(rays, cached, Physics::AllLayers, QueryTriggers::Ignore, &cache);
+            world.RaycastBatch(rays, fresh, Physics::AllLayers, QueryTriggers::Ignore);
+            for (size_t k = 0; k < 4; ++k) {
+                ASSERT_TRUE(cached[k] && fresh[k]);
+                EXPECT_EQ(cached[k]->collider, fresh[k]->collider);
+                EXPECT_EQ(cached[k]->distance, fresh[k]->distance);
+                EXPECT_EQ(cached[k]->normal, fresh[k]->normal);
+                EXPECT_EQ(cached[k]->triangleIndex, fresh[k]->triangleIndex);
+            }
+            // The rays on the side of the higher x stand on the tile nearest them.
+            const int tile = int(std::floor((x + 1.2f) / 6 + 0.5f));
+            EXPECT_EQ(cached[0]->gameObject()->name(), "tile " + std::to_string(tile));
+        }
+}
+
 // A cache also keeps the objects around standing rays: whatever joins, moves near,
 // changes layer or leaves, the batch with it must find what a fresh search finds.
 // Each row changes the world, then every ray gets a few steps of batches.
