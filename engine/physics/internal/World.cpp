@@ -13,6 +13,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/DynamicsWorld.h"
 
 namespace engine::physics_internal {
 namespace {
@@ -84,18 +85,6 @@ const CollisionMesh* ColliderNode::mesh() const {
     return &sourcedMesh;
 }
 
-// Kinematic bodies are driven by hand: they start the step at their old pose with
-// the velocity that takes them to the pose game code gave them, and are put there
-// after the step (Bullet would put them there first and still give them the velocity,
-// so that bodies jointed to them run one step ahead).
-class DynamicsWorld : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-protected:
-    void saveKinematicState(btScalar) override {}
-};
-
 struct PairFilter : btOverlapFilterCallback {
     World* world;
     explicit PairFilter(World* w) : world(w) {}
@@ -110,7 +99,7 @@ World::World() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<IslandSolver>();
     dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     filter_ = std::make_unique<PairFilter>(this);
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
