@@ -61,13 +61,11 @@ btScalar IslandSolver::solveGroup(btCollisionObject** bodies, int numBodies, btP
     for (int i = 0; i < numBodies; ++i) {
         btCollisionObject* o = bodies[i];
         btRigidBody* body = btRigidBody::upcast(o);
-        if (!body || o->getCompanionId() == kActedOn) {
+        // Only an awake body is integrated (Bullet wakes the others of an awake island).
+        if (!body || o->getCompanionId() == kActedOn || !body->isActive())
             bodies_.push_back(o);  // Bullet's solver resets the mark
-        } else if (body->isActive()) {
+        else
             o->setCompanionId(kUnsolved);
-        } else {
-            AddStepImpulses(*body, info);  // asleep in an awake island: it is not integrated
-        }
     }
     if (bodies_.empty() && manifolds_.empty() && numConstraints == 0) return 0;
     return btSequentialImpulseConstraintSolver::solveGroup(bodies_.data(), int(bodies_.size()), manifolds_.data(),
@@ -76,9 +74,10 @@ btScalar IslandSolver::solveGroup(btCollisionObject** bodies, int numBodies, btP
 }
 
 // Bullet's integration, one body at a time in its order, each left unsolved first
-// given its solver update. The order matters to a swept fast body, which meets the
-// others where they are at that moment; it reads no other body's velocity. (Bullet's
-// speculative contact restitution, off by default, is never turned on here.)
+// given its solver update, and its forces cleared after. The order matters to a swept
+// fast body, which meets the others where they are at that moment; it reads no other
+// body's velocity or force. (Bullet's speculative contact restitution, off by default,
+// is never turned on here.)
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
@@ -87,7 +86,14 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
             body->setCompanionId(-1);
         }
         integrateTransformsInternal(&body, 1, timeStep);
+        body->clearForces();
     }
+    forcesCleared_ = true;
+}
+
+void DynamicsWorld::clearForces() {
+    if (!forcesCleared_ || m_actions.size()) btDiscreteDynamicsWorld::clearForces();
+    forcesCleared_ = false;
 }
 
 } // namespace engine::physics_internal

@@ -42,7 +42,8 @@ private:
 // the velocity that takes them to the pose game code gave them, and are put there
 // after the step (Bullet would put them there first and still give them the velocity,
 // so that bodies jointed to them run one step ahead).
-// Bodies the solver left unsolved get their update from the integration.
+// Bodies the solver left unsolved get their update from the integration, and each
+// body's forces are cleared there too, while its lines are at hand.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -50,6 +51,14 @@ public:
 protected:
     void saveKinematicState(btScalar) override {}
     void integrateTransforms(btScalar timeStep) override;
+    // Only where the integration did not run (a step too short to take) or an action
+    // could have added forces after it.
+    void clearForces() override;
+    // No body of ours has a motion state: Bullet's pass over the awake bodies would find none.
+    void synchronizeMotionStates() override {}
+
+private:
+    bool forcesCleared_ = false;  // by this step's integration
 };
 
 } // namespace engine::physics_internal

@@ -6,6 +6,7 @@
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/MeshCollider.h"
 
 using namespace physicstest;
@@ -81,6 +82,67 @@ TEST_F(PhysicsTest, ForceAtAnOffCentrePointGivesLinearAndAngularVelocityAfterOne
         EXPECT_NEAR(rb->velocity().y, 2 * c.dv, 2e-5f * std::max(1.f, c.dv));
         EXPECT_NEAR(rb->angularVelocity().z, 2 * c.dw, 2e-4f * std::max(1.f, c.dw));
     }
+}
+
+// In one world and one step each: a body resting on the ground, one held by a joint,
+// one in free fall under a torque, and one that hops off the ground and lands again
+// (from contact to none and back). Only those something acts on need the contact
+// solver; the free ones follow the analytic free flight.
+TEST_F(PhysicsTest, BodiesOnTheGroundOnAJointAndInFreeFlightStepTogether) {
+    Ground();
+    auto* resting = Box("resting", {-3, 0.5f, 0}, {1, 1, 1}, 10);
+    auto* hanging = Box("hanging", {3, 3, 0}, {1, 1, 1}, 10);
+    auto* joint = hanging->AddComponent<ConfigurableJoint>();
+    joint->xMotion = joint->zMotion = JointMotion::Locked;
+    joint->yMotion = JointMotion::Limited;
+    joint->linearLimit = 0.25f;
+    joint->angularXMotion = joint->angularYMotion = joint->angularZMotion = JointMotion::Locked;
+    // Box 2 x 1 x 4 of 10 kg: I_y = m (a^2 + c^2) / 12 with a = 2, c = 4.
+    auto* falling = Box("falling", {0, 50, 0}, {2, 1, 4}, 10)->GetComponent<Rigidbody>();
+    falling->SetAngularDrag(0);
+    const float iy = 10 * (4 + 16) / 12.f;
+    auto* hopper = Box("hopper", {6, 0.5f, 0}, {1, 1, 1}, 10)->GetComponent<Rigidbody>();
+    Steps(50);
+    EXPECT_NEAR(falling->velocity().y, -kG * 50 * kDt, 1e-4f);
+    EXPECT_NEAR(resting->transform().position().y, 0.5f, 0.01f);
+    EXPECT_LT(glm::length(resting->GetComponent<Rigidbody>()->velocity()), 0.01f);
+    EXPECT_NEAR(hanging->transform().position().y, 2.75f, 0.02f);
+    EXPECT_NEAR(hanging->GetComponent<Rigidbody>()->velocity().y, 0, 0.01f);
+
+    falling->AddTorque({0, 2, 0});
+    hopper->AddForce({0, 3, 0}, ForceMode::VelocityChange);
+    Steps(1);
+    EXPECT_NEAR(falling->velocity().y, -kG * 51 * kDt, 1e-4f);
+    EXPECT_NEAR(falling->angularVelocity().y, 2 / iy * kDt, 1e-6f);
+    EXPECT_NEAR(hopper->velocity().y, 3 - kG * kDt, 1e-4f);
+    Steps(10);
+    EXPECT_NEAR(falling->angularVelocity().y, 2 / iy * kDt, 1e-6f);  // spinning about a principal axis
+    EXPECT_NEAR(hopper->velocity().y, 3 - kG * 11 * kDt, 1e-4f);
+    EXPECT_NEAR(hopper->transform().position().y, 0.5f + 3 * 11 * kDt - kG * kDt * kDt * 11 * 12 / 2, 1e-3f);
+    Steps(50);  // down again after 0.6 s
+    EXPECT_NEAR(hopper->transform().position().y, 0.5f, 0.01f);
+    EXPECT_LT(glm::length(hopper->velocity()), 0.01f);
+    EXPECT_NEAR(resting->transform().position().y, 0.5f, 0.01f);
+    EXPECT_NEAR(hanging->transform().position().y, 2.75f, 0.02f);
+}
+
+TEST_F(PhysicsTest, AFreeBodySpinningOffItsAxesKeepsItsAngularMomentum) {
+    // Box 2 x 1 x 4 of 10 kg, principal moments m (b^2 + c^2, a^2 + c^2, a^2 + b^2) / 12,
+    // spun about an axis between its largest and smallest: its spin axis wanders, its
+    // angular momentum in the world stays.
+    const Vec3 moments = 10.f / 12 * Vec3(1 + 16, 4 + 16, 4 + 1);
+    Rigidbody* rb = Floating({2, 1, 4}, 10);
+    Steps(1);
+    const Vec3 w0(1, 0, 1);
+    rb->SetAngularVelocity(w0);
+    auto momentum = [&] {
+        const Quat q = rb->transform().rotation();
+        return q * (moments * (glm::inverse(q) * rb->angularVelocity()));
+    };
+    const Vec3 l0 = momentum();
+    Steps(25);
+    EXPECT_LT(glm::length(momentum() - l0), 0.02f * glm::length(l0));
+    EXPECT_GT(glm::length(rb->angularVelocity() - w0), 0.05f * glm::length(w0));
 }
 
 TEST_F(PhysicsTest, PointVelocityIsLinearPlusAngularCrossOffset) {
