@@ -159,7 +159,10 @@ template <class F> void Engine::ForEachLive(bool Component::*skips, F&& f, size_
     for (size_t i = from; i < n; ++i) RunIfLive(live_[i], skips, f);
 }
 
-template <class F> void Engine::ForEachInPassOrder(bool Component::*skips, F&& f, size_t from) {
+// The rest of a pass after a change mid-pass: rare, so kept out of line and out of the
+// hot pass's cache lines.
+template <class F>
+[[gnu::noinline, gnu::cold]] void Engine::ForEachInPassOrder(bool Component::*skips, F&& f, size_t from) {
     for (size_t k = from; k < passOrder_.size(); ++k) RunIfLive(live_[passOrder_[k]], skips, f);
 }
 
@@ -219,12 +222,12 @@ template <class F> void Engine::RunHook(HookList& list, F&& f) {
     // handles or flags of the others. After a change mid-pass the rest is checked one by one
     // (virtual calls through `f`), from just after the component that ran last (a later one
     // it enabled runs in this pass too).
-    if (hookListsAt_ != Object::hookStateVersion()) BuildHookLists();
+    if (hookListsAt_ != Object::hookStateVersion()) [[unlikely]] BuildHookLists();
     const uint64_t state = hookListsAt_;
     const size_t n = list.calls.size();
     for (size_t i = 0; i < n; ++i) {
         list.calls[i].run(*list.calls[i].component);
-        if (Object::hookStateVersion() != state) {
+        if (Object::hookStateVersion() != state) [[unlikely]] {
             ForEachInPassOrder(list.skips, f, size_t(list.at[i]) + 1);
             return;
         }
@@ -329,6 +332,7 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunTimers() {
+    if (timers_.empty()) return;  // most frames: nothing due and nothing to put back
     const double now = time_.time;
     const long frame = time_.frameCount;
     std::vector<std::shared_ptr<TimedCall>> later;
@@ -390,6 +394,7 @@ void Engine::StopRoutinesOf(const Component& owner) {
 }
 
 void Engine::RunRoutines() {
+    if (routines_.empty()) return;  // most frames: no erase pass, no loop code in the cache
     const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         auto state = routines_[i].state;  // keep alive while it runs
@@ -650,7 +655,8 @@ void Engine::DestroyImmediate(Object* object) {
 }
 
 void Engine::EndOfFrame() {
-    if (!delayedDestroy_.empty()) {
+    // Most frames destroy nothing: the three checks stay together, the work out of line.
+    if (!delayedDestroy_.empty()) [[unlikely]] {
         std::vector<std::pair<HandlePtr, double>> keep;
         for (auto& [h, due] : delayedDestroy_) {
             if (!h->object) continue;
@@ -661,7 +667,7 @@ void Engine::EndOfFrame() {
     }
     // OnDestroy may destroy more: loop until nothing is pending. The objects of a round go
     // in one teardown, so that many destroys in a frame cost one pass over their scenes.
-    for (int round = 0; !pendingDestroy_.empty() && round < 100; ++round) {
+    for (int round = 0; !pendingDestroy_.empty() && round < 100; ++round) [[unlikely]] {
         std::vector<HandlePtr> pending;
         pending.swap(pendingDestroy_);
         std::vector<SceneObject*> objects;
@@ -672,7 +678,7 @@ void Engine::EndOfFrame() {
         }
         DestroyObjectsNow(std::move(objects));
     }
-    if (liveDirty_ || Object::freedCount() != freedAtCompaction_) {
+    if (liveDirty_ || Object::freedCount() != freedAtCompaction_) [[unlikely]] {
         freedAtCompaction_ = Object::freedCount();
         std::erase_if(live_, [](const LiveEntry& e) { return !e.handle->object; });
         hookListsAt_ = 0;

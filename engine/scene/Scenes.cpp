@@ -355,6 +355,7 @@ std::shared_ptr<AsyncOperation> Scenes::UnloadSceneAsync(int buildIndex) {
 }
 
 void Scenes::ProcessPending() {
+    if (pending_.empty()) return;  // most frames: no loads, and no erase pass
     // Requests made while these run are appended and wait for the next frame.
     const size_t count = pending_.size();
     for (size_t i = 0; i < count; ++i) {

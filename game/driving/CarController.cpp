@@ -125,7 +125,7 @@ void CarController::SmoothSteer() {
 void CarController::FixedUpdate() {
     TakeLinks();
     Drivetrain* dr = drivetrain.get();
-    if (!dr) return;
+    if (!dr) [[unlikely]] return;
     // Limits back to full, and the speed of this step.
     maxThrottle = 1;
     oldSteering = steering;

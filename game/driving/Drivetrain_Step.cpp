@@ -134,7 +134,7 @@ void Drivetrain::FixedUpdate() {
     // Odometer.
     UpdateOdometer();
     // Clutch present; an H-pattern shifter is manual.
-    if (!clutch) {
+    if (!clutch) [[unlikely]] {
         clutch.emplace();
         CalcClutchTorque();
     }
@@ -180,9 +180,10 @@ void Drivetrain::FixedUpdate() {
         drivenOnGround |= w->onGroundDown;
     }
     // In free drive a car whose driven wheels are all off the ground is pressed down.
-    if (V::isFreeDriveMode && !drivenOnGround && body) body->AddForce(engine::Vec3(0, -forceAddOnNotOnGround, 0));
+    if (V::isFreeDriveMode && !drivenOnGround && body) [[unlikely]]
+        body->AddForce(engine::Vec3(0, -forceAddOnNotOnGround, 0));
     // A stalled engine drives nothing.
-    if (rpm < 20 && startTorque == 0) {
+    if (rpm < 20 && startTorque == 0) [[unlikely]] {
         wheelImpulse = 0;
         differentialSpeed = 0;
     }
@@ -197,7 +198,7 @@ void Drivetrain::FixedUpdate() {
     startThrottle = 0;
     if (rpm < minRPM && minRPM > 0) startThrottle = 1.f - rpm / minRPM;
     // Starter: bursts of about 0.1 s every 0.3 s while held below idle.
-    if (startEngine && rpm < minRPM && now > nextStartImpulse) {
+    if (startEngine && rpm < minRPM && now > nextStartImpulse) [[unlikely]] {
         if (duration == 0) duration = now + 0.1f;
         if (now > duration) nextStartImpulse = now + 0.2f;
         startThrottle = 1;
@@ -224,12 +225,12 @@ void Drivetrain::FixedUpdate() {
     // below that speed, would then stay closed while the held engine pulls the car
     // against its brakes.
     rpm = heldAtIdle ? minRPM : engineAngularVelo * angularVelo2RPM;
-    if (std::isnan(rpm)) {
+    if (std::isnan(rpm)) [[unlikely]] {
         // A broken engine speed would stay broken: it restarts from the reading.
         rpm = 700;
         engineAngularVelo = rpm * RPM2angularVelo;
     }
-    if (rpm > 8040) rpm = 8040;
+    if (rpm > 8040) [[unlikely]] rpm = 8040;
     // Clutch coupling.
     if (ratio != 0 && ClutchPosition() != 0) {
         clutchDragImpulse = clutch->GetDragImpulse(engineAngularVelo, clutchSpeed, Ie, Id + rotationalInertia, ratio,
@@ -247,7 +248,7 @@ void Drivetrain::FixedUpdate() {
     if (Id + rotationalInertia > 0)
         differentialSpeed += (wheelImpulse + clutchDragImpulse * ratio) / (Id + rotationalInertia);
     if (Ie > 0) engineAngularVelo += (netTorqueImpulse - clutchDragImpulse) / Ie;
-    if (std::isnan(differentialSpeed)) differentialSpeed = 0;
+    if (std::isnan(differentialSpeed)) [[unlikely]] differentialSpeed = 0;
     // Differential.
     Differential(meanWheelSpeed);
     // Rev limiter.

@@ -140,7 +140,7 @@ const engine::RaycastHit* Wheel::CastSuspensionRay(const engine::RayQuery& ray) 
     const int64_t step = world_ ? world_->stepCount() : -1;
     if (g.step != step && raySearch_) raySearch_->CastWheelRays();
     if (g.step == step && g.ray.origin == ray.origin && g.ray.direction == ray.direction &&
-        g.ray.maxDistance == ray.maxDistance)
+        g.ray.maxDistance == ray.maxDistance) [[likely]]
         return g.found ? &hitDown : nullptr;
     g.step = step;
     g.ray = ray;
@@ -211,7 +211,7 @@ engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n) {
 engine::Vec3 Wheel::RoadForce(float N, const engine::Vec3& n, engine::Vec3 wheelRight, const Step& s) {
     const float dt = s.dt;
     // A remote online copy is moved by the network, not by its tyres.
-    if (Drivetrain* dr = s.drivetrain; dr && dr->onLineCar) {
+    if (Drivetrain* dr = s.drivetrain; dr && dr->onLineCar) [[unlikely]] {
         Fx = Fy = Mz = 0;
         longForce = latForce = totalForce = engine::vec::Zero;
         roadTorqueImpulse = wheelImpulse = 0;
@@ -305,7 +305,7 @@ void Wheel::FixedUpdate() {
     // A wheel without a drivetrain borrows the player's.
     const Step s = StepValues();
     const float dt = s.dt;
-    if (!s.drivetrain || !body) return;
+    if (!s.drivetrain || !body) [[unlikely]] return;
     const bool towed = carDatas && carDatas->Towing;
     engine::Rigidbody& rb = *body;
     const engine::Transform& t = OwnTransform();
@@ -331,7 +331,7 @@ void Wheel::FixedUpdate() {
     // Peak-slip values from the wheel's own coefficients until the car loads its
     // tyre kind (the rear tyres load 0.2 s after the start): without them every
     // slip would be divided by zero.
-    if (slipRatio_hat.empty()) CalculateIdealSlipRatioIdealSlipAngle(20);
+    if (slipRatio_hat.empty()) [[unlikely]] CalculateIdealSlipRatioIdealSlipAngle(20);
 
     // The ray along the suspension.
     const engine::RaycastHit* hit = CastSuspensionRay(SuspensionRayFrom(pos, up));
@@ -351,7 +351,7 @@ void Wheel::FixedUpdate() {
     nextVelocity = normalVelocity + accel * dt;
     lastNormalVelocity_ = normalVelocity;
     // Tyre pressure.
-    if (tirePuncture) {
+    if (tirePuncture) [[unlikely]] {
         gripPressure = 0.1f;
         radiusLoaded = radius - sidewallHeight;
         rimScraping = true;
@@ -373,9 +373,9 @@ void Wheel::FixedUpdate() {
     // Spring, damper and bump stop.
     SuspensionForce(compression, s);
     bumpStopForce = 0;
-    if (overTravel >= 0 || nextCompression >= suspensionTravel) {
+    if (overTravel >= 0 || nextCompression >= suspensionTravel) [[unlikely]] {
         bumpStopForce = std::max(BumpStopForce(overTravel) - suspensionForce, 0.f);
-        if (!std::isfinite(bumpStopForce)) bumpStopForce = 0;
+        if (!std::isfinite(bumpStopForce)) [[unlikely]] bumpStopForce = 0;
     }
     normalForce = suspensionForce + bumpStopForce;
     // Tyre forces.
@@ -406,7 +406,7 @@ void Wheel::FixedUpdate() {
     // the forces go to the body together.)
     const engine::Vec3 bumpStop = up * bumpStopForce;
     if (at == pos) force += bumpStop;
-    else if (bumpStopForce > 0) rb.AddForceAtPosition(bumpStop, pos);
+    else if (bumpStopForce > 0) [[unlikely]] rb.AddForceAtPosition(bumpStop, pos);
     // Parking hold.
     force += ParkingHold(bodyVelocity, ForwardOf(rotation));
     rb.AddForceAtPosition(force, at);

@@ -175,9 +175,9 @@ void Wheel::UpdateVisualWheel() {
         const float turn = angularVelocity * engine::Time::deltaTime();
         rotation += turn;
         rotShort += int(std::nearbyint(turn * 100));
-        if (rotShort > kSpinCounterLimit || rotShort < -kSpinCounterLimit) rotShort = 0;
+        if (rotShort > kSpinCounterLimit || rotShort < -kSpinCounterLimit) [[unlikely]] rotShort = 0;
     }
-    if (!std::isfinite(rotation)) rotation = 0;
+    if (!std::isfinite(rotation)) [[unlikely]] rotation = 0;
     engine::Transform* visual = model.get();
     if (!visual) return;
     // The wheel hangs below its mount by the unused travel and sits out by its offset

@@ -137,7 +137,7 @@ engine::Vec3 Wheel::CalcForces(float FzNewton, const Step& s) {
     // Load in kN, held at 20 kN; above it the grip grows instead, up to twice.
     float Fz = FzNewton * 0.001f;
     float loadFactor = 1;
-    if (Fz > 20) {
+    if (Fz > 20) [[unlikely]] {
         loadFactor = engine::mathf::Clamp(Fz / 20.f, 1.f, 2.f);
         Fz = 20;
     }
@@ -174,8 +174,8 @@ engine::Vec3 Wheel::CalcForces(float FzNewton, const Step& s) {
     // Combined forces.
     Fx = (longitudinalSlip * invRho) * CalcLongitudinalForce(Fz, rho * idealSlipRatio);
     Fy = (lateralSlip * invRho) * CalcLateralForce(Fz, rho * idealSlipAngle, inclination);
-    if (!std::isfinite(Fx)) Fx = 0;
-    if (!std::isfinite(Fy)) Fy = 0;
+    if (!std::isfinite(Fx)) [[unlikely]] Fx = 0;
+    if (!std::isfinite(Fy)) [[unlikely]] Fy = 0;
     Mz = 0;
     return {Fx, Fy, Mz};
 }
