@@ -103,9 +103,12 @@ Wheel::Step Wheel::StepValues() const {
 
 float Wheel::Gravity() const { return world_ ? world_->gravity().y : engine::Physics::gravity().y; }
 
-engine::Vec3 Wheel::UpAxis(const engine::Quat& rotation) const {
+// (Inline: the car's search and the step each work it out once per wheel, and
+// without camber it is a handful of products.)
+inline engine::Vec3 Wheel::UpAxis(const engine::Quat& rotation) const {
     const engine::Vec3 wheelUp = UpOf(rotation);
-    return camber != 0 ? engine::AngleAxis(-camber, forwardNormal) * wheelUp : wheelUp;
+    if (camber == 0) return wheelUp;
+    return engine::AngleAxis(-camber, forwardNormal) * wheelUp;
 }
 
 const Wheel::Pose& Wheel::WorldPose() const {
