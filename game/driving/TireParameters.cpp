@@ -59,6 +59,28 @@ const TireParameters::Aligning TireParameters::cCompetitionRear{2.2f, -4.1f, -3.
                                                                 0, 0.044f, -0.58f, 0.18f, 0.043f, 0.048f,
                                                                 -0.0035f, -0.18f, 0.14f, -1.029f, 0.27f, -1.1f};
 
+namespace {
+template <class Values, size_t K> const Values* Equal(const Values& values, const Values* const (&sets)[K]) {
+    for (const Values* set : sets)
+        if (*set == values) return set;
+    return nullptr;
+}
+} // namespace
+
+const TireParameters::Lateral* TireParameters::BuiltIn(const Lateral& values) {
+    static const Lateral* const sets[] = {&aDefault,      &aCompetitionFront, &aCompetitionRear, &aSupersportFront,
+                                          &aSupersportRear, &aSportFront,    &aTouringFront,    &aOffroadFront,
+                                          &aTruckFront};
+    return Equal(values, sets);
+}
+
+const TireParameters::Longitudinal* TireParameters::BuiltIn(const Longitudinal& values) {
+    static const Longitudinal* const sets[] = {&bDefault,      &bCompetitionFront, &bCompetitionRear, &bSupersportFront,
+                                               &bSupersportRear, &bSportFront,    &bTouringFront,    &bOffroadFront,
+                                               &bTruckFront};
+    return Equal(values, sets);
+}
+
 bool TireParameters::Find(std::string_view name, Set& out) {
     static const std::pair<std::string_view, Set> table[] = {
         {"competition_front", {&aCompetitionFront, &bCompetitionFront, &cCompetitionFront}},

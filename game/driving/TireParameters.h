@@ -3,6 +3,8 @@
 // `b` (11) and aligning `c` (18) for each tyre kind. A kind without an aligning set
 // leaves the wheel's own.
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <string_view>
 
 struct TireParameters {
@@ -28,4 +30,30 @@ struct TireParameters {
     };
     // The set of a tyre kind by its name ("sport_front", ...); false for other names.
     static bool Find(std::string_view tiresName, Set& out);
+    // The built-in set (of any kind, or the default) with exactly these values, or null.
+    static const Lateral* BuiltIn(const Lateral& values);
+    static const Longitudinal* BuiltIn(const Longitudinal& values);
+};
+
+// A wheel's coefficient set, read through a pointer: the values of a built-in set
+// are that set itself, which every wheel with that tyre kind shares (with many
+// cars the tyre model reads the same few lines); other values get a copy of their
+// own, shared only with copies of this one.
+template <size_t N> class TireCoefficients {
+public:
+    using Values = std::array<float, N>;
+    TireCoefficients(const Values& values) { *this = values; }
+    TireCoefficients& operator=(const Values& values) {
+        if (const Values* builtIn = TireParameters::BuiltIn(values))
+            values_ = std::shared_ptr<const Values>(std::shared_ptr<const Values>(), builtIn);  // not owned
+        else
+            values_ = std::make_shared<const Values>(values);
+        return *this;
+    }
+    float operator[](size_t i) const { return (*values_)[i]; }
+    const Values& values() const { return *values_; }
+    bool operator==(const Values& values) const { return *values_ == values; }
+
+private:
+    std::shared_ptr<const Values> values_;
 };

@@ -270,8 +270,8 @@ public:
     float rollingResistanceTorque = 0;
 
     // Tyre model.
-    std::array<float, 15> a = TireParameters::aDefault;
-    std::array<float, 11> b = TireParameters::bDefault;
+    TireCoefficients<15> a = TireParameters::aDefault;  // lateral force coefficients
+    TireCoefficients<11> b = TireParameters::bDefault;  // longitudinal force coefficients
     // Entries are written by FindIdealSlipRatioIdealSlipAngle only (the look-up
     // keeps those it read until then). The step reads only the first table's size;
     // the other lies with the settings.

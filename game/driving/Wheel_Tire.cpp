@@ -35,6 +35,7 @@ void Wheel::SetTireStiffness() {
 }
 
 float Wheel::CalcLongitudinalForce(float Fz, float s) {
+    const TireParameters::Longitudinal& b = this->b.values();  // one read of the set's place
     const float C = b[0];
     const float D = forwardGripFactor * m_gripMaterial * (b[1] * Fz * Fz + b[2] * Fz);
     maxFy = D;
@@ -49,6 +50,7 @@ float Wheel::CalcLongitudinalForce(float Fz, float s) {
 }
 
 float Wheel::CalcLateralForce(float Fz, float slipAngleDeg, float inclinationDeg) {
+    const TireParameters::Lateral& a = this->a.values();  // one read of the set's place
     const float C = a[0];
     const float D = sidewaysGripFactor * m_gripMaterial * (a[1] * Fz * Fz + a[2] * Fz);
     maxFx = D;

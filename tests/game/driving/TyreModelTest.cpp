@@ -134,6 +134,34 @@ TEST(TyreModel, PeakSlipLookUpReadsTablesWrittenSinceTheLastOne) {
     EXPECT_NEAR(w->idealSlipAngle, (w->slipAngle_hat[0] + w->slipAngle_hat[1]) / 2, 1e-4f) << "after a light load";
 }
 
+TEST(TyreModel, WheelsReadTheirKindsOwnSetAndOtherValuesAsGiven) {
+    testsupport::TestEngine eng(0.02f);
+    Wheel* sport = MakeWheel(eng);
+    Wheel* other = MakeWheel(eng);
+    TireParameters::Set set;
+    ASSERT_TRUE(TireParameters::Find("sport_front", set));
+    // A kind's values are read from the kind's set itself, and the rear kind with the
+    // same values as the front reads the same one.
+    EXPECT_EQ(&sport->a.values(), set.a);
+    EXPECT_EQ(&sport->b.values(), set.b);
+    TireParameters::Set rear;
+    ASSERT_TRUE(TireParameters::Find("sport_rear", rear));
+    other->b = *rear.b;
+    EXPECT_EQ(&other->b.values(), set.b);
+    // Values of no kind (half the sport tyre's linear grip term b2) are the wheel's
+    // own: its peak force D = b2 x Fz halves, the other wheel's stays.
+    TireParameters::Longitudinal half = *set.b;
+    half[2] *= 0.5f;
+    other->b = half;
+    EXPECT_EQ(other->b, half);
+    EXPECT_NE(&other->b.values(), set.b);
+    sport->CalcLongitudinalForce(3.5f, 0.1f);
+    other->CalcLongitudinalForce(3.5f, 0.1f);
+    EXPECT_FLOAT_EQ(sport->maxFy, 1690 * 3.5f);
+    EXPECT_FLOAT_EQ(other->maxFy, 845 * 3.5f);
+    EXPECT_EQ(sport->b, *set.b);
+}
+
 TEST(TyreModel, SteadySlipGivesThePeakForceAndCombinedSlipShares) {
     testsupport::TestEngine eng(0.02f);
     Wheel* w = MakeWheel(eng);
