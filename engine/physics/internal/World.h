@@ -177,13 +177,23 @@ struct alignas(64) ColliderNode {
     const MeshCollider* meshCollider = nullptr;
 };
 
+// Bullet's rigid bodies are placed so that their world transform, the first field after
+// the vtable pointer, starts a cache line: the pose, the predicted pose and the velocities
+// then lie in one line each, where at the heap's 16-byte places each straddled two, and
+// the step's passes over the bodies (ten of them read the pose) read fewer lines.
+struct DeleteBody {
+    void operator()(btRigidBody* body) const;
+};
+using BodyPtr = std::unique_ptr<btRigidBody, DeleteBody>;
+BodyPtr NewBody(const btRigidBody::btRigidBodyConstructionInfo& info);
+
 // As ColliderNode, by lines: what every pass of the step and every added force read;
 // the sums game code adds to (one line for the forces a wheel adds); what the forces'
 // pass writes for the events; what a moved centre of mass reads and writes; the rest.
 struct alignas(64) BodyNode {
     // Read by the sync, the forces' pass and the write-back of every step.
     Rigidbody* rb = nullptr;
-    std::unique_ptr<btRigidBody> body;
+    BodyPtr body;
     Transform* transform = nullptr;        // the Rigidbody's
     std::vector<ColliderNode*> colliders;  // owned colliders by registration order
     uint64_t syncedVersion = 0;

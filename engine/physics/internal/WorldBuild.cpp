@@ -1,6 +1,8 @@
 // Building the Bullet side of colliders, bodies and joints.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include <LinearMath/btConvexHullComputer.h>
 
@@ -281,6 +283,21 @@ btTransform ChildPose(ColliderNode& n, const BodyNode& b) {
 }
 } // namespace
 
+// The vtable pointer ends the line before the one the world transform starts.
+constexpr size_t kBodyOffset = 64 - sizeof(void*);
+
+BodyPtr NewBody(const btRigidBody::btRigidBodyConstructionInfo& info) {
+    const size_t bytes = (kBodyOffset + sizeof(btRigidBody) + 63) / 64 * 64;
+    void* block = std::aligned_alloc(64, bytes);
+    if (!block) throw std::bad_alloc();
+    return BodyPtr(new (static_cast<char*>(block) + kBodyOffset) btRigidBody(info));
+}
+
+void DeleteBody::operator()(btRigidBody* body) const {
+    body->~btRigidBody();
+    std::free(reinterpret_cast<char*>(body) - kBodyOffset);
+}
+
 btTransform World::ComFrame(const BodyNode& b) const {
     const Rigidbody& rb = *b.rb;
     const Vec3 com = rb.customCenterOfMass_ ? rb.centerOfMass_ : Vec3(b.automatic.centerOfMass);
@@ -449,7 +466,7 @@ void World::BuildBody(BodyNode& b) {
     info.m_angularDamping = 0;
     info.m_friction = 0.6f;
     info.m_restitution = 0;
-    b.body = std::make_unique<btRigidBody>(info);
+    b.body = NewBody(info);
     b.body->setUserPointer(&b.record);
     b.body->setUserIndex(kObjectTag);
     int flags = b.body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
