@@ -5,10 +5,11 @@
 // from it whether the object still lives, and the handle stays until the last
 // holder lets go.
 //
-// A handle is 16 bytes (four to a cache line) and handles come from the object
-// arena in the order their objects are made, so the links of one car's parts
-// share a few lines: at a thousand cars every line a weak link's read touches is
-// a cache miss.
+// A handle is the object pointer alone: eight to a cache line, and the handles
+// of one car's parts, made together, share one or two lines (at a thousand cars
+// every line a weak link's read touches is a cache miss). Its holder count lies
+// apart, in a parallel array of the same block (see HandleBlock), as only
+// copies and releases of a holder touch it.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +19,31 @@ namespace engine {
 
 class Object;
 
-struct ObjectHandle {
-    Object* object = nullptr;         // null once the object is freed
-    std::atomic<uint32_t> holders{0}; // HandlePtrs naming this handle; freed at zero
+// The number of HandlePtrs naming a handle; the handle is freed at zero.
+struct HandleCount {
+    std::atomic<uint32_t> holders{0};
+    uint32_t unused = 0;  // the same 8-byte step as a handle: see HandleBlock
 };
+
+struct ObjectHandle {
+    Object* object = nullptr;  // null once the object is freed
+    std::atomic<uint32_t>& holders() const;
+};
+
+// Handles come in blocks of kHandles: all the handles first, then their counts in the
+// same order, so a handle's count lies a fixed distance after it.
+struct HandleBlock {
+    static constexpr std::size_t kHandles = 1024;  // 16 KiB a block
+    ObjectHandle handles[kHandles];
+    HandleCount counts[kHandles];
+};
+static_assert(sizeof(ObjectHandle) == 8 && sizeof(HandleCount) == sizeof(ObjectHandle));
+
+inline std::atomic<uint32_t>& ObjectHandle::holders() const {
+    constexpr std::size_t toCount = offsetof(HandleBlock, counts) - offsetof(HandleBlock, handles);
+    auto* at = reinterpret_cast<std::byte*>(const_cast<ObjectHandle*>(this)) + toCount;
+    return reinterpret_cast<HandleCount*>(at)->holders;
+}
 
 class HandlePtr {
 public:
@@ -70,10 +92,10 @@ private:
         o.h_ = t;
     }
     void Hold() {
-        if (h_) h_->holders.fetch_add(1, std::memory_order_relaxed);
+        if (h_) h_->holders().fetch_add(1, std::memory_order_relaxed);
     }
     void Release() {
-        if (h_ && h_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) Free(h_);
+        if (h_ && h_->holders().fetch_sub(1, std::memory_order_acq_rel) == 1) Free(h_);
     }
     static void Free(ObjectHandle* h) noexcept;
     ObjectHandle* h_ = nullptr;
