@@ -76,6 +76,7 @@ void Drivetrain::Awake() {
     forceAddOnNotOnGround = 5000;
     if (addMultiplier != 0) powerMultiplier = addMultiplier + 1;
     body = GetComponent<engine::Rigidbody>();
+    ownTransform_ = &transform();
     myTransform = &transform();
     axles = GetComponent<Axles>();
     carDatas = GetComponent<CarDatas>();
@@ -230,8 +231,6 @@ bool Drivetrain::OnGround() const {
         if (w && w->onGroundDown) return true;
     return false;
 }
-
-bool Drivetrain::Towed() const { return carDatas && carDatas->Towing; }
 
 void Drivetrain::RefreshGearLabel() {
     // The player's car: the selector's HUD gear number follows the sequential shifts.

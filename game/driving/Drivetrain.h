@@ -123,8 +123,14 @@ public:
     float slipRatio = 0;
     float idealSlipRatio = 0;
     int skipDistanceTravel = 0;      // steps since the odometer last moved
-    float forceAddOnNotOnGround = 0; // N; 5000 after creation
 
+private:
+    // This object's transform (set in Awake), which lives as long as the drivetrain:
+    // the forward speed and the odometer read it here, not through transform(), whose
+    // line the step reads for nothing else.
+    engine::Transform* ownTransform_ = nullptr;
+
+public:
     // ---- Engine curve, read by the torque and friction of every step.
     float maxPower = 210;            // metric hp
     float maxPowerRPM = 5000;
@@ -136,13 +142,15 @@ public:
     float maxPowerEngineTorque = 0;  // torque at maxPowerRPM
     engine::Vec3 engineOrientation{0, 0, 1};  // axis of the engine's reaction torque, car space
     bool engineTorqueFromFile = false;
-    int torqueRPMValuesLen = 0;
-
-    // ---- Read only while shifting or at the rev limit.
     int neutral = 1;
-    int nextGear = 0;
+    int nextGear = 0;                // the gear a shift in progress goes to
+
+    // ---- Read only with a torque table, at the rev limit, or in free drive with the
+    // driven wheels off the ground.
+    int torqueRPMValuesLen = 0;
     float revLimiterTime = 0.1f;     // s
     float timer = 0;
+    float forceAddOnNotOnGround = 0; // N; 5000 after creation
 
     // ---- Fuel figures (read every step only with a tank).
     float _fuelConsumptionAtCostantSpeed = 12;  // litres per 100 km
@@ -221,5 +229,6 @@ private:
     void SetClutch(float position);
     float ClutchPosition() const { return clutch ? clutch->GetClutchPosition() : 0.f; }
     bool Towed() const;
+    const engine::Transform& OwnTransform() const { return ownTransform_ ? *ownTransform_ : transform(); }
     void RefreshGearLabel();
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/cars/CarDatas.h"
 #include "game/core/V.h"
 #include "game/driving/Axles.h"
 #include "game/driving/CarController.h"
@@ -14,10 +15,13 @@
 #include "game/driving/FuelTank.h"
 #include "game/driving/Wheel.h"
 
+// Defined beside its one caller, the step's forward speed, so that the call is inlined.
+bool Drivetrain::Towed() const { return carDatas && carDatas->Towing; }
+
 void Drivetrain::UpdateOdometer() {
     if (++skipDistanceTravel < 7) return;
     skipDistanceTravel = 0;
-    const engine::Vec3 p = transform().position();
+    const engine::Vec3 p = OwnTransform().position();
     const engine::Vec2 now{p.x, p.z};
     const float d = glm::length(now - lastPosition) * 0.001f;
     // A jump of 100 km or more is a teleport, not a drive.
@@ -151,7 +155,7 @@ void Drivetrain::FixedUpdate() {
     const float Id = drivetrainInertia * powerMultiplier * externalMultiplier;
     // Forward speed.
     velo = 0;
-    if (body && !Towed()) velo = std::fabs(glm::dot(body->velocity(), transform().forward()));
+    if (body && !Towed()) velo = std::fabs(glm::dot(body->velocity(), OwnTransform().forward()));
     // Automatic clutch.
     const float clutchIn = carController ? carController->clutchInput : 0.f;
     const float handbrakeIn = carController ? carController->handbrakeInput : 0.f;
