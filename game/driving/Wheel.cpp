@@ -98,7 +98,10 @@ Drivetrain* Wheel::CurrentDrivetrain() const {
 float Wheel::InvFixedTimeStepScalar() const { return 1.f / FixedTimeStepScalar(); }
 
 Wheel::Step Wheel::StepValues() const {
-    return {engine::Time::deltaTime(), InvFixedTimeStepScalar(), CurrentDrivetrain(), cardynamics.get()};
+    // The body dynamics are looked up once: they give the scalar and the step reads them.
+    CarDynamics* dynamics = cardynamics.get();
+    const float scalar = dynamics ? dynamics->fixedTimeStepScalar : FixedTimeStepScalar();
+    return {engine::Time::deltaTime(), 1.f / scalar, CurrentDrivetrain(), dynamics};
 }
 
 float Wheel::Gravity() const { return world_ ? world_->gravity().y : engine::Physics::gravity().y; }
