@@ -275,8 +275,9 @@ void Engine::RunFrame() {
     time_.time = frameEnd;
     time_.deltaTime = dt;
     RunHook(updates_, [](Component* c) { c->Update(); });
-    RunTimers();
-    RunRoutines();
+    // Checked here, not inside: a frame with no timed calls or routines reads no line of them.
+    if (!timers_.empty()) RunTimers();
+    if (!routines_.empty()) RunRoutines();
     RunHook(lateUpdates_, [](Component* c) { c->LateUpdate(); });
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->RenderCameras();
     EndOfFrame();
@@ -332,7 +333,6 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunTimers() {
-    if (timers_.empty()) return;  // most frames: nothing due and nothing to put back
     const double now = time_.time;
     const long frame = time_.frameCount;
     std::vector<std::shared_ptr<TimedCall>> later;
@@ -394,7 +394,6 @@ void Engine::StopRoutinesOf(const Component& owner) {
 }
 
 void Engine::RunRoutines() {
-    if (routines_.empty()) return;  // most frames: no erase pass, no loop code in the cache
     const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         auto state = routines_[i].state;  // keep alive while it runs

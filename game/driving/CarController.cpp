@@ -52,7 +52,7 @@ void CarController::Fields(engine::FieldVisitor& f) {
 }
 
 void CarController::TakeLinks() {
-    if (linksCheckedAt_ == engine::Object::freedCount()) return;
+    if (linksCheckedAt_ == engine::Object::freedCount()) [[likely]] return;
     if (!body) body = GetComponent<engine::Rigidbody>();
     if (!drivetrain) drivetrain = GetComponent<Drivetrain>();
     if (!cardynamics) cardynamics = GetComponent<CarDynamics>();

@@ -73,7 +73,7 @@ void World::SyncFromScene(float dt) {
 void World::SyncBody(BodyNode& b, float dt) {
     Rigidbody& rb = *b.rb;
     Transform& t = *b.transform;
-    if (!b.built()) {
+    if (!b.built()) [[unlikely]] {
         const uint64_t v = t.version();
         if (v != b.syncedVersion) {
             b.syncedVersion = v;
@@ -84,7 +84,7 @@ void World::SyncBody(BodyNode& b, float dt) {
     bool rebuild = false, followersMoved = false;
     for (auto* n : b.colliders) {
         const int layer = n->gameObject->layer();
-        if (layer != n->layer) {
+        if (layer != n->layer) [[unlikely]] {
             NoteLayersChanged((1u << n->layer) | (1u << layer));
             bodyLayersKnown_ = false;
             n->layer = layer;
@@ -112,7 +112,7 @@ void World::SyncBody(BodyNode& b, float dt) {
             rebuild = true;  // a solid collider moved within its body: new shape and mass
         }
     }
-    if (rebuild) {
+    if (rebuild) [[unlikely]] {
         Queue(&b);
         return;
     }
@@ -213,12 +213,12 @@ void World::PrepareBodies(float dt) {
                 body.applyCentralForce(b.force);
                 body.applyTorque(b.torque);
             }
-            if (b.locked) {
+            if (b.locked) [[unlikely]] {
                 v *= body.getLinearFactor();
                 w *= body.getAngularFactor();
             }
             const btScalar cap = rb.maxAngularVelocity_;
-            if (w.length2() > cap * cap) w *= cap / w.length();
+            if (w.length2() > cap * cap) [[unlikely]] w *= cap / w.length();
             body.setLinearVelocity(v);
             body.setAngularVelocity(w);
         }
