@@ -41,7 +41,7 @@ void Wake(BodyNode* n) {
 // step applies each mode its own way.
 void AddLinear(BodyNode& b, const btVector3& f, ForceMode mode, float mass) {
     switch (mode) {
-    case ForceMode::Force: b.force += f; break;
+    case ForceMode::Force: b.force += ToVec(f); break;
     case ForceMode::Acceleration: b.accel += f; b.pendingOther = true; break;
     case ForceMode::Impulse: b.deltaV += f / mass; b.pendingOther = true; break;
     case ForceMode::VelocityChange: b.deltaV += f; b.pendingOther = true; break;
@@ -51,7 +51,7 @@ void AddLinear(BodyNode& b, const btVector3& f, ForceMode mode, float mass) {
 
 void AddAngular(BodyNode& b, const btVector3& t, ForceMode mode) {
     switch (mode) {
-    case ForceMode::Force: b.torque += t; break;
+    case ForceMode::Force: b.torque += ToVec(t); break;
     case ForceMode::Acceleration: b.angularAccel += t; b.pendingOther = true; break;
     case ForceMode::Impulse: b.angularImpulse += t; b.pendingOther = true; break;
     case ForceMode::VelocityChange: b.deltaW += t; b.pendingOther = true; break;

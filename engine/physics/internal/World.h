@@ -211,11 +211,12 @@ struct alignas(64) BodyNode {
     bool pendingOther = false;  // sums other than force and torque wait too
 
     // Added by game code for the next step (force and torque: the wheels', every step),
-    // and the state before this step's solver, for contact events; the forces' pass
-    // writes the latter every step and reads the other sums only when `pendingOther`.
-    btVector3 force{0, 0, 0}, torque{0, 0, 0};  // integrated over the step
-    btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0}, preCom{0, 0, 0};
-    btVector3 accel{0, 0, 0}, angularAccel{0, 0, 0};  // mass-independent, over the step
+    // and the state before this step's solver, for contact events: one line (three floats
+    // each), which the forces' pass writes every step; it reads the other sums, in the
+    // next line, only when `pendingOther`.
+    Vec3 force{0, 0, 0}, torque{0, 0, 0};  // integrated over the step
+    Vec3 preLinear{0, 0, 0}, preAngular{0, 0, 0}, preCom{0, 0, 0};
+    alignas(64) btVector3 accel{0, 0, 0}, angularAccel{0, 0, 0};  // mass-independent, over the step
     btVector3 deltaV{0, 0, 0}, deltaW{0, 0, 0};       // velocity changes at once
     btVector3 angularImpulse{0, 0, 0};                // turned into deltaW with the inertia
 

@@ -58,7 +58,7 @@ btVector3 World::PreStepVelocityAt(const Collider& c, const btVector3& p) const 
     const BodyNode* b = rb ? rb->node_ : nullptr;
     if (!b || !b->built()) return {0, 0, 0};
     if (b->kinematic) return b->body->getVelocityInLocalPoint(p - b->body->getCenterOfMassPosition());
-    return b->preLinear + b->preAngular.cross(p - b->preCom);
+    return ToBt(b->preLinear) + ToBt(b->preAngular).cross(p - ToBt(b->preCom));
 }
 
 void World::CollectEvents() {

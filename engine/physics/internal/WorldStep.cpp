@@ -210,8 +210,8 @@ void World::PrepareBodies(float dt) {
                 w += b.deltaW + b.angularAccel * dt + body.getInvInertiaTensorWorld() * b.angularImpulse;
             }
             if (b.pending) {
-                body.applyCentralForce(b.force);
-                body.applyTorque(b.torque);
+                body.applyCentralForce(ToBt(b.force));
+                body.applyTorque(ToBt(b.torque));
             }
             if (b.locked) [[unlikely]] {
                 v *= body.getLinearFactor();
@@ -223,16 +223,16 @@ void World::PrepareBodies(float dt) {
             body.setAngularVelocity(w);
         }
         if (b.pending) {
-            b.force = b.torque = btVector3(0, 0, 0);
+            b.force = b.torque = Vec3(0, 0, 0);
             b.pending = false;
         }
         if (b.pendingOther) {
             b.accel = b.angularAccel = b.deltaV = b.deltaW = b.angularImpulse = btVector3(0, 0, 0);
             b.pendingOther = false;
         }
-        b.preLinear = body.getLinearVelocity();
-        b.preAngular = body.getAngularVelocity();
-        b.preCom = body.getCenterOfMassPosition();
+        b.preLinear = ToVec(body.getLinearVelocity());
+        b.preAngular = ToVec(body.getAngularVelocity());
+        b.preCom = ToVec(body.getCenterOfMassPosition());
     }
 }
 
