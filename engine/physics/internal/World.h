@@ -396,10 +396,10 @@ private:
     void CastClosest(PreparedRay* rays, ClosestRay* results, size_t n, RaySearchCacheData* cache);
     void CastOnMesh(const btCollisionObject& object, const PreparedRay* rays, ClosestRay* results,
                     const bool* meets, size_t n, RaySearchCacheData* cache);
-    // The triangles of a mesh object inside a box of its frame, from the cache when
-    // it still holds them.
     // The triangles of a mesh object whose bounds in its tree meet a box of its frame.
     void CollectTriangles(const btCollisionObject& object, const btVector3& lo, const btVector3& hi, RayTriangles& out);
+    // The triangles of a mesh object inside a box of its frame, from the cache when
+    // it still holds them.
     const RayTriangles& MeshTriangles(const btCollisionObject& object, const btVector3& lo, const btVector3& hi,
                                       RaySearchCacheData* cache);
     // The cache, emptied first if it holds a search of another world or of shapes
