@@ -10,6 +10,9 @@
 
 ENGINE_REGISTER_COMPONENT_ORDER(Arcader, carstep::Aids);
 
+// The helpers are called directly: Arcader is final.
+void Arcader::FixedUpdate() { Step(*this); }
+
 void Arcader::COGHelper(float& shift, float absSlip, float strength) {
     // The car sits lower while it slides.
     shift = COGHelperStrength * engine::mathf::Clamp01(absSlip) * 0.35f * strength;

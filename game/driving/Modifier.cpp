@@ -42,19 +42,6 @@ void Modifier::SetCOGYPosition(float shift) {
         {carDynamics->xlocalPosition, carDynamics->ylocalPosition - shift, carDynamics->zlocalPosition});
 }
 
-void Modifier::FixedUpdate() {
-    if (V::driftMode || !carDynamics) return;
-    overallStrength = engine::mathf::Clamp01(overallStrength);
-    veloKmh = std::fabs(carDynamics->velo * 3.6f);
-    if (veloKmh <= minVelocity) {
-        ResetParameters();
-        return;
-    }
-    lateralSlip = MaxLateralSlip();
-    absLateralSlip = std::fabs(lateralSlip);
-    COGHelper(COGYShift, absLateralSlip, overallStrength);
-    TorqueHelper(torque, absLateralSlip, lateralSlip, overallStrength);
-    GripHelper(gripSlip, gripVelo, absLateralSlip, overallStrength);
-}
+void Modifier::FixedUpdate() { Step(*this); }
 
 void Modifier::OnDisable() { ResetParameters(); }

@@ -1,8 +1,13 @@
 #pragma once
 // A handling aid that works on the car above a minimum speed: it lowers the
 // centre of mass, straightens the car and adds grip as the tyres slide.
+#include <cmath>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Mathf.h"
+#include "game/core/V.h"
+#include "game/driving/CarDynamics.h"
 
 namespace engine {
 class Rigidbody;
@@ -44,4 +49,25 @@ public:
     void Awake() override;
     void FixedUpdate() override;
     void OnDisable() override;
+
+protected:
+    // The aid's step; `aid` is this aid as its own type. For a final class the
+    // helpers are then called directly: a virtual call reads the object's first
+    // cache line, which the step reads nothing else from.
+    template <class Aid> void Step(Aid& aid);
 };
+
+template <class Aid> void Modifier::Step(Aid& aid) {
+    if (V::driftMode || !carDynamics) return;
+    overallStrength = engine::mathf::Clamp01(overallStrength);
+    veloKmh = std::fabs(carDynamics->velo * 3.6f);
+    if (veloKmh <= minVelocity) {
+        aid.ResetParameters();
+        return;
+    }
+    lateralSlip = MaxLateralSlip();
+    absLateralSlip = std::fabs(lateralSlip);
+    aid.COGHelper(COGYShift, absLateralSlip, overallStrength);
+    aid.TorqueHelper(torque, absLateralSlip, lateralSlip, overallStrength);
+    aid.GripHelper(gripSlip, gripVelo, absLateralSlip, overallStrength);
+}
