@@ -41,8 +41,8 @@ std::vector<std::string> ComponentRegistry::Names() const {
 }
 
 void ComponentRegistry::AddTreeBand(TreeBand band) {
-    if (band.last < band.first) {
-        Log::Error("tree band ", band.first, "..", band.last, " is empty");
+    if (band.last < band.first || band.trees < 1) {
+        Log::Error("tree band ", band.first, "..", band.last, " of ", band.trees, " trees a group is empty");
         return;
     }
     for (const auto& b : treeBands_)

@@ -3,8 +3,8 @@
 // execution order (lower runs first in every hook of a frame).
 //   ENGINE_REGISTER_COMPONENT(MainController);            // order 0
 //   ENGINE_REGISTER_COMPONENT_ORDER(SetStaticData, -100); // before the others
-// A range of orders can be run one object tree at a time (see TreeBand):
-//   ENGINE_RUN_ORDERS_BY_TREE(110, 170);
+// A range of orders can be run a few object trees at a time (see TreeBand):
+//   ENGINE_RUN_ORDERS_BY_TREE(110, 170, 8);
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,17 +53,20 @@ struct ComponentType {
 };
 
 // A range of execution orders whose components the per-frame passes (FixedUpdate, Update,
-// LateUpdate) run one object tree after another: all of one root's hierarchy, in order,
-// then the next tree's, trees in the order of their first component; components outside
-// the range run as before it and after it. For parts of one machine that pass values
-// along within the tree and never read another tree's state mid-pass, the result is the
-// same as order by order, and each tree's data is read once per pass while it is still
-// in the cache instead of once for every order. Trees are taken as they stand when the
-// passes are (re)built: after any component or object is enabled, disabled, activated,
-// re-parented, created or destroyed.
+// LateUpdate) run a group of object trees at a time: the components of the group's trees
+// (each tree a root's hierarchy) order by order, then the next group's; trees are grouped
+// `trees` at a time in the order of their first component; components outside the range
+// run before and after it as usual. For parts of one machine that pass values along within
+// the tree and never read another tree's state mid-pass, the result is the same as order
+// by order over all trees, and each tree's data is read once per pass while it is still
+// in the cache instead of once for every order (with groups of one tree, the code of each
+// order is loaded again for every tree: a few trees a group share it). Trees are taken as
+// they stand when the passes are (re)built: after any component or object is enabled,
+// disabled, activated, re-parented, created or destroyed.
 struct TreeBand {
     int first = 0;
     int last = 0;
+    int trees = 1;
 };
 
 class ComponentRegistry {
@@ -74,8 +77,8 @@ public:
     const ComponentType* Find(std::type_index type) const;
     std::vector<std::string> Names() const;
     void SetOrder(std::type_index type, int order);
-    // Orders first..last (inclusive) run by tree; a range that overlaps one already
-    // registered is refused with an error.
+    // Orders first..last (inclusive) run by groups of trees; an empty range, a group of no
+    // trees or a range that overlaps one already registered is refused with an error.
     void AddTreeBand(TreeBand band);
     const std::vector<TreeBand>& treeBands() const { return treeBands_; }
 
@@ -87,7 +90,9 @@ private:
 };
 
 struct TreeBandRegistrar {
-    TreeBandRegistrar(int first, int last) { ComponentRegistry::Instance().AddTreeBand({first, last}); }
+    TreeBandRegistrar(int first, int last, int trees) {
+        ComponentRegistry::Instance().AddTreeBand({first, last, trees});
+    }
 };
 
 template <class T> struct ComponentRegistrar {
@@ -107,5 +112,5 @@ template <class T> struct ComponentRegistrar {
     static ::engine::ComponentRegistrar<T> ENGINE_CAT(engineComponentRegistrar_, __LINE__)(#T, order)
 #define ENGINE_REGISTER_COMPONENT_AS(T, name, order) \
     static ::engine::ComponentRegistrar<T> ENGINE_CAT(engineComponentRegistrar_, __LINE__)(name, order)
-#define ENGINE_RUN_ORDERS_BY_TREE(first, last) \
-    static ::engine::TreeBandRegistrar ENGINE_CAT(engineTreeBand_, __LINE__)(first, last)
+#define ENGINE_RUN_ORDERS_BY_TREE(first, last, trees) \
+    static ::engine::TreeBandRegistrar ENGINE_CAT(engineTreeBand_, __LINE__)(first, last, trees)

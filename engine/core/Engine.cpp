@@ -171,7 +171,7 @@ void Engine::BuildPassOrder() {
     std::iota(passOrder_.begin(), passOrder_.end(), uint32_t(0));
     const bool freed = Object::freedCount() != freedAtCompaction_;
     std::unordered_map<const Transform*, uint32_t> treeRank;
-    std::vector<std::pair<uint32_t, uint32_t>> byTree;  // (tree's rank, index in live_)
+    std::vector<std::pair<uint32_t, uint32_t>> byGroup;  // (tree's group, index in live_)
     for (const TreeBand& band : ComponentRegistry::Instance().treeBands()) {
         // live_ is sorted by order, so a band's components are one run of it.
         const auto from = std::partition_point(live_.begin(), live_.end(),
@@ -180,16 +180,17 @@ void Engine::BuildPassOrder() {
                                              [&](const LiveEntry& e) { return e.order <= band.last; });
         if (to - from < 2) continue;
         treeRank.clear();
-        byTree.clear();
+        byGroup.clear();
         for (auto it = from; it != to; ++it) {
             // A freed component is dropped by every pass: it is not read for its tree.
             const Transform* root = freed && !it->handle->object ? nullptr : it->component->transform().root();
             const auto rank = treeRank.emplace(root, uint32_t(treeRank.size())).first->second;
-            byTree.emplace_back(rank, uint32_t(it - live_.begin()));
+            byGroup.emplace_back(rank / uint32_t(band.trees), uint32_t(it - live_.begin()));
         }
-        std::sort(byTree.begin(), byTree.end());
+        // Within a group, live_'s order: order by order.
+        std::sort(byGroup.begin(), byGroup.end());
         const auto start = size_t(from - live_.begin());
-        for (size_t k = 0; k < byTree.size(); ++k) passOrder_[start + k] = byTree[k].second;
+        for (size_t k = 0; k < byGroup.size(); ++k) passOrder_[start + k] = byGroup[k].second;
     }
 }
 

@@ -195,7 +195,7 @@ private:
     std::vector<LiveEntry> pendingStart_;
     HookList fixedUpdates_, updates_, lateUpdates_;
     // Indices into live_ in the order the per-frame passes run them: live_'s order, with the
-    // orders of each tree band (ComponentRegistry::treeBands) grouped by object tree. Built
+    // orders of each tree band (ComponentRegistry::treeBands) grouped by object trees. Built
     // with the hook lists; live_ does not change until they are built again.
     std::vector<uint32_t> passOrder_;
     // Object::hookStateVersion() when the hook lists were built; 0 once live_ has changed.

@@ -2,9 +2,10 @@
 // The one fixed order in which the parts of a car run, each physics step. Every
 // car component registers its type with one of these numbers
 // (ENGINE_REGISTER_COMPONENT_ORDER); nothing else orders them. The per-frame passes
-// run them one car (object tree) at a time: all of a car's parts in this order, then
-// the next car's (ENGINE_RUN_ORDERS_BY_TREE in CarStepOrder.cpp); creation (Awake)
-// and start (Start) run all components of a lower number before those of a higher one.
+// run them a few cars (object trees) at a time: all parts of those cars in this order,
+// then the next few cars' (ENGINE_RUN_ORDERS_BY_TREE in CarStepOrder.cpp); creation
+// (Awake) and start (Start) run all components of a lower number before those of a
+// higher one.
 //
 // Each physics step, for every car:
 //   1. Controller  - the active input controller: smooths the inputs, runs steer

@@ -1,6 +1,6 @@
 // Orders run tree by tree: the per-frame passes run the components whose orders lie in
-// a tree band one object tree after another, in order within each tree, while orders
-// outside the band run before and after it as usual.
+// a tree band a group of object trees at a time, order by order within each group, while
+// orders outside the band run before and after it as usual.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -40,7 +40,13 @@ ENGINE_REGISTER_COMPONENT_ORDER(Before, 9000);
 ENGINE_REGISTER_COMPONENT_ORDER(First, 9001);
 ENGINE_REGISTER_COMPONENT_ORDER(Second, 9002);
 ENGINE_REGISTER_COMPONENT_ORDER(After, 9003);
-ENGINE_RUN_ORDERS_BY_TREE(9001, 9002);
+ENGINE_RUN_ORDERS_BY_TREE(9001, 9002, 1);
+// The same parts in a band of two trees a group.
+struct PairedFirst : Part {};
+struct PairedSecond : Part {};
+ENGINE_REGISTER_COMPONENT_ORDER(PairedFirst, 9101);
+ENGINE_REGISTER_COMPONENT_ORDER(PairedSecond, 9102);
+ENGINE_RUN_ORDERS_BY_TREE(9101, 9102, 2);
 
 template <class T> T* Add(SceneObject* o, const std::string& id) {
     auto* p = o->AddComponent<T>();
@@ -93,10 +99,25 @@ TEST(TreeBand, EachTreeRunsItsBandOrdersBeforeTheNextTree) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"yB", "xB", "x1", "x2", "y1", "y2", "xA", "yA",                  //
                                                "yB.u", "xB.u", "x1.u", "x2.u", "y1.u", "y2.u", "xA.u", "yA.u",  //
                                                "yB.l", "xB.l", "x1.l", "x2.l", "y1.l", "y2.l", "xA.l", "yA.l"}));
-    // A band that overlaps one already there is refused.
+    // A band that overlaps one already there, or of no trees a group, is refused.
     const size_t bands = ComponentRegistry::Instance().treeBands().size();
-    ComponentRegistry::Instance().AddTreeBand({9002, 9003});
+    ComponentRegistry::Instance().AddTreeBand({9002, 9003, 1});
+    ComponentRegistry::Instance().AddTreeBand({9500, 9501, 0});
     EXPECT_EQ(ComponentRegistry::Instance().treeBands().size(), bands);
+}
+
+TEST(TreeBand, GroupsOfTreesRunOrderByOrderWithinTheGroup) {
+    testsupport::TestEngine eng(0.02f);
+    // Three trees of a root and a child; the band groups two trees.
+    for (const char* name : {"p", "q", "r"}) {
+        SceneObject* root = CreateObject(name);
+        SceneObject* child = CreateObject(std::string(name) + "c");
+        child->transform().SetParent(&root->transform());
+        Add<PairedSecond>(root, std::string(name) + "2");
+        Add<PairedFirst>(child, std::string(name) + "1");
+    }
+    eng->Step(1);
+    EXPECT_EQ(FixedPass(eng), (std::vector<std::string>{"p1", "q1", "p2", "q2", "r1", "r2"}));
 }
 
 TEST(TreeBand, ChangesMidPassAndNewParentsFollowTheTreeOrder) {
