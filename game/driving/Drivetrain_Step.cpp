@@ -162,9 +162,9 @@ void Drivetrain::FixedUpdate() {
     if (autoClutch && (rpm >= engageRPM || engaging) && clutchIn == 0 && ClutchPosition() != 1 && handbrakeIn == 0 &&
         ratio != 0)
         EngageClutch();
-    if (autoClutch && rpm <= disengageRPM && !engaging) SetClutch(0);
+    if (autoClutch && rpm <= disengageRPM && !engaging) [[unlikely]] SetClutch(0);
     // A shift in progress.
-    if (changingGear) DoGearShifting();
+    if (changingGear) [[unlikely]] DoGearShifting();
     else lastShiftTime = 0;
     // Automatic gearbox.
     if (automatic) AutomaticGearbox();
@@ -215,7 +215,7 @@ void Drivetrain::FixedUpdate() {
     // Engine speed limits.
     const float maxW = maxRPM * RPM2angularVelo;
     bool heldAtIdle = false;
-    if (engineAngularVelo >= maxW) {
+    if (engineAngularVelo >= maxW) [[unlikely]] {
         if (revLimiterTime == 0 && revLimiter) engineAngularVelo = maxW;
         else revLimiterTriggered = true;
     } else if (engineAngularVelo <= minRPM * RPM2angularVelo && !canStall) {
@@ -235,8 +235,8 @@ void Drivetrain::FixedUpdate() {
         engineAngularVelo = rpm * RPM2angularVelo;
     }
     if (rpm > 8040) [[unlikely]] rpm = 8040;
-    // Clutch coupling.
-    if (ratio != 0 && ClutchPosition() != 0) {
+    // Clutch coupling: while driving the clutch couples engine and wheels.
+    if (ratio != 0 && ClutchPosition() != 0) [[likely]] {
         clutchDragImpulse = clutch->GetDragImpulse(engineAngularVelo, clutchSpeed, Ie, Id + rotationalInertia, ratio,
                                                    wheelImpulse, netTorqueImpulse);
     } else {

@@ -342,7 +342,7 @@ void Wheel::FixedUpdate() {
     // The ray along the suspension.
     const engine::RaycastHit* hit = CastSuspensionRay(SuspensionRayFrom(pos, up));
     // In the air: the wheel spins free and slows by its friction.
-    if (!hit) {
+    if (!hit) [[unlikely]] {
         InAir(dt);
         if (towed) angularVelocity = 0;
         return;
