@@ -626,8 +626,15 @@ void World::ApplyCenterOfMass(BodyNode& b) {
 
 void World::MoveBodyFrame(BodyNode& b, const btTransform& centreOfMassPose) {
     const btVector3 oldCom = b.body->getCenterOfMassPosition();
-    b.body->setCenterOfMassTransform(centreOfMassPose);
-    if (!b.kinematic) {
+    if (b.kinematic) {
+        b.body->setCenterOfMassTransform(centreOfMassPose);
+    } else {
+        // Bullet's setCenterOfMassTransform without its copy of the velocities for
+        // interpolation, which only motion states read (ours have none) and the step's
+        // integration sets anew: a car moves its centre every cornering step.
+        b.body->setWorldTransform(centreOfMassPose);
+        b.body->setInterpolationWorldTransform(centreOfMassPose);
+        b.body->updateInertiaTensor();
         // Every point keeps its velocity: the new centre moves as that point did.
         const btVector3 w = b.body->getAngularVelocity();
         b.body->setLinearVelocity(b.body->getLinearVelocity() + w.cross(b.body->getCenterOfMassPosition() - oldCom));
