@@ -13,7 +13,15 @@ std::atomic<uint64_t> g_transformVersion{1};
 
 Transform::Transform() { Touch(); }
 
-void Transform::Touch() { version_ = g_transformVersion++; }
+void Transform::Touch() {
+    version_ = g_transformVersion++;
+    if (changed_) *changed_ = true;
+}
+
+void Transform::WatchChanges(bool* flag) {
+    if (changed_) *changed_ = true;
+    changed_ = flag;
+}
 
 uint64_t Transform::version() const {
     uint64_t v = version_;

@@ -74,17 +74,27 @@ public:
     // tell whether game code moved an object.
     uint64_t version() const;
 
+    // Lets one owner learn that this transform changed without reading it (a cache
+    // line fewer for each check): from WatchChanges(flag) on, every change of its local
+    // pose or its parent sets *flag; an ancestor's change does not. The owner clears
+    // the flag after its own changes. One watcher at a time: a new one, or null, ends
+    // the last one's watch and sets its flag, so that it cannot miss a change. The
+    // owner ends its watch before it goes away.
+    void WatchChanges(bool* flag);
+    const bool* changeFlag() const { return changed_; }
+
 private:
     friend class SceneObject;
     friend class Engine;
     void Touch();
-    // What a walk up the parents reads of each ancestor (world pose, version()), side by
-    // side in 56 bytes: one cache line per ancestor more often than not.
+    // What a walk up the parents reads of each ancestor (world pose, version()) and what
+    // a change writes, side by side in 64 bytes: one cache line a transform.
     Transform* parent_ = nullptr;
     uint64_t version_ = 0;
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localPosition_{0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    bool* changed_ = nullptr;  // the watcher's flag, set on each change, if one watches
     std::vector<Transform*> children_;
 };
 

@@ -403,9 +403,14 @@ void Wheel::FixedUpdate() {
     // Forces at the visual wheel's mount: where the model sits before the visual
     // suspension drop and offset (the place the vehicle model is tuned with).
     // (A visual wheel at the wheel's own origin acts there: no need to ask it.)
-    engine::Transform* visual = model.get();
-    const engine::Vec3 mount = visual ? visual->localPosition() - visualPlace_ : engine::vec::Zero;
-    const engine::Vec3 at = mount != engine::vec::Zero && visual->parent() ? visual->parent()->TransformPoint(mount) : pos;
+    // Unchanged since the frame placed it (its transform would have said so), the
+    // visual wheel sits at its place: the mount is the wheel's origin.
+    engine::Vec3 at = pos;
+    if (visualMoved_) [[unlikely]] {
+        engine::Transform* visual = model.get();
+        const engine::Vec3 mount = visual ? visual->localPosition() - visualPlace_ : engine::vec::Zero;
+        if (mount != engine::vec::Zero && visual->parent()) at = visual->parent()->TransformPoint(mount);
+    }
     const engine::Vec3 suspension = groundNormal * suspensionForce;
     engine::Vec3 force = towed ? suspension : roadForce + suspension;
     // (The bump stop acts along up at the wheel; where the visual wheel is there too,

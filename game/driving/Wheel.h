@@ -42,6 +42,7 @@ class Skidmarks;
 // are laid out for.
 class alignas(64) Wheel : public engine::Behaviour {
 public:
+    ~Wheel() override;
     void Fields(engine::FieldVisitor& f) override;
     void Awake() override;
     void Start() override;
@@ -120,7 +121,10 @@ public:
     float angularVelocity = 0;       // wheel spin, rad/s
     float steering = 0;              // share of maxSteeringAngle, -1..1
     float rotation = 0;              // visual spin angle (rad), turned each frame
-    int rotShort = 0;                // spin counter in hundredths of a radian, kept within +-32700
+    int16_t rotShort = 0;            // spin counter in hundredths of a radian, kept within +-32700
+private:
+    bool visualMoved_ = true;        // the visual wheel changed since the frame placed it (its transform sets this)
+public:
 private:
     float scaleFactor_ = 1;          // 1 / (parent scale y x own scale y), set at start
 public:
@@ -417,6 +421,8 @@ private:
     // This step's ground under the wheel for `ray` (hitDown), or null when there is none.
     const engine::RaycastHit* CastSuspensionRay(const engine::RayQuery& ray);
 
+    engine::Ref<engine::Transform> watchedVisual_;  // the visual wheel whose changes set visualMoved_
+    void WatchVisual(engine::Transform& visual);
     engine::Vec3 calliperOffset_{0, 0, 0};       // the calliper's place beside the visual wheel
     const void* calliperOf_ = nullptr;            // the calliper that offset was taken for
 };

@@ -174,8 +174,8 @@ void Wheel::UpdateVisualWheel() {
     if (!IsRemoteCopy()) {
         const float turn = angularVelocity * engine::Time::deltaTime();
         rotation += turn;
-        rotShort += int(std::nearbyint(turn * 100));
-        if (rotShort > kSpinCounterLimit || rotShort < -kSpinCounterLimit) [[unlikely]] rotShort = 0;
+        const int spun = rotShort + int(std::nearbyint(turn * 100));
+        rotShort = spun > kSpinCounterLimit || spun < -kSpinCounterLimit ? 0 : int16_t(spun);
     }
     if (!std::isfinite(rotation)) [[unlikely]] rotation = 0;
     engine::Transform* visual = model.get();
@@ -184,6 +184,7 @@ void Wheel::UpdateVisualWheel() {
     // (in the wheel object's own axes, so that it follows the car however it turns).
     const engine::Vec3 local =
         engine::vec::Up * ((compression - suspensionTravel) * scaleFactor()) + engine::vec::Right * offsetWheel;
+    if (visual->changeFlag() != &visualMoved_) [[unlikely]] WatchVisual(*visual);
     visual->SetLocalPosition(local);
     visualPlace_ = local;
     const float steer = maxSteeringAngle * steering;
@@ -201,6 +202,9 @@ void Wheel::UpdateVisualWheel() {
     const float cy = steer != 0 ? std::cos(halfSteer) : 1.f, sy = steer != 0 ? std::sin(halfSteer) : 0.f;
     const engine::Quat steered(cy * cs, cy * ss, sy * cs, -sy * ss);
     visual->SetLocalRotation(camber != 0 ? lean * steered : steered);
+    // Placed: until it changes again the step knows its mount without reading it (a
+    // place that is not finite leaves the step to work the mount out).
+    visualMoved_ = !std::isfinite(local.x + local.y + local.z);
     if (engine::Transform* calliper = caliperModelTransform.get()) {
         // The calliper keeps its place beside the wheel and turns with the steering only.
         if (calliperOf_ != calliper) {
@@ -210,6 +214,19 @@ void Wheel::UpdateVisualWheel() {
         calliper->SetLocalPosition(local + calliperOffset_);
         calliper->SetLocalRotation(lean * engine::QuatFromEuler({0, steer, 0}));
     }
+}
+
+Wheel::~Wheel() {
+    // The visual wheel may outlive the wheel: it must stop writing into it.
+    if (engine::Transform* visual = watchedVisual_.get(); visual && visual->changeFlag() == &visualMoved_)
+        visual->WatchChanges(nullptr);
+}
+
+void Wheel::WatchVisual(engine::Transform& visual) {
+    if (engine::Transform* old = watchedVisual_.get(); old && old->changeFlag() == &visualMoved_)
+        old->WatchChanges(nullptr);
+    visual.WatchChanges(&visualMoved_);
+    watchedVisual_ = &visual;
 }
 
 void Wheel::Update() {

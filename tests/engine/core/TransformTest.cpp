@@ -1,6 +1,8 @@
 // Transform conventions against worked numbers.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestEngine.h"
 #include "engine/core/SceneObject.h"
 
@@ -51,4 +53,59 @@ TEST(Transform, LookAtAndEulerReadBackInRange) {
     c->transform().SetParent(&o->transform());
     o->transform().SetParent(&c->transform());
     EXPECT_EQ(o->transform().parent(), nullptr);
+}
+
+// A watcher's flag is set by every change of the watched transform's own local pose
+// or parent, not by its parent's moves, and a watcher that loses its watch is told so.
+TEST(Transform, WatchedChangesSetTheFlagAndTheLossOfTheWatchToo) {
+    testsupport::TestEngine eng;
+    auto* parent = CreateObject("parent");
+    auto* other = CreateObject("other");
+    auto* child = CreateObject("child");
+    Transform& t = child->transform();
+    t.SetParent(&parent->transform(), false);
+    bool changed = false;
+    t.WatchChanges(&changed);
+    EXPECT_EQ(t.changeFlag(), &changed);
+    EXPECT_FALSE(changed);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool changes;
+    };
+    const Change changes[] = {
+        {"local position", [&] { t.SetLocalPosition({1, 2, 3}); }, true},
+        {"local rotation", [&] { t.SetLocalRotation(QuatFromEuler({0, 30, 0})); }, true},
+        {"local scale", [&] { t.SetLocalScale({2, 2, 2}); }, true},
+        {"world position", [&] { t.SetPosition({4, 5, 6}); }, true},
+        {"world rotation", [&] { t.SetRotation(QuatIdentity()); }, true},
+        {"re-parent", [&] { t.SetParent(&other->transform()); }, true},
+        {"same parent again", [&] { t.SetParent(&other->transform()); }, false},
+        {"parent's move", [&] { other->transform().SetLocalPosition({7, 0, 0}); }, false},
+        {"parent's scale", [&] { other->transform().SetLocalScale({3, 3, 3}); }, false},
+        {"sibling order", [&] { t.SetSiblingIndex(0); }, false},
+    };
+    for (const Change& c : changes) {
+        changed = false;
+        c.apply();
+        EXPECT_EQ(changed, c.changes) << c.what;
+    }
+
+    // A second watcher takes over; the first one's flag says it lost sight.
+    bool second = false;
+    changed = false;
+    t.WatchChanges(&second);
+    EXPECT_TRUE(changed);
+    changed = false;
+    t.SetLocalPosition({0, 0, 0});
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(second);
+    second = false;
+    t.WatchChanges(nullptr);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(t.changeFlag(), nullptr);
+    second = false;
+    t.SetLocalPosition({1, 0, 0});
+    EXPECT_FALSE(second);
 }
