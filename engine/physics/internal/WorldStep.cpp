@@ -300,10 +300,12 @@ void World::WriteBack() {
     };
     // What the body and its colliders now stand at counts as synced: only later moves by
     // game code are news to the next step.
-    auto noteSynced = [&](BodyNode& b) {
+    // `justWritten`: the body's pose was the last change of all, so each collider's
+    // version (the newest in its chain of parents) is the body's, and its line is not read.
+    auto noteSynced = [&](BodyNode& b, bool justWritten) {
         b.syncedVersion = b.transform->version();
         for (auto* n : b.colliders) {
-            n->syncedVersion = n->transform->version();
+            n->syncedVersion = justWritten ? b.syncedVersion : n->transform->version();
             stale |= 1u << n->layer;
         }
         PlaceFollowers(b);
@@ -315,12 +317,12 @@ void World::WriteBack() {
             return Depth(*x->transform) < Depth(*y->transform);
         });
         for (auto* b : moved) writePose(*b, ObjectPose(*b));
-        for (auto* b : moved) noteSynced(*b);
+        for (auto* b : moved) noteSynced(*b, false);
     } else {
         // Every moved body is a root: one body's pose changes no other's versions.
         for (auto* b : moved) {
             writePose(*b, ObjectPose(*b));
-            noteSynced(*b);
+            noteSynced(*b, true);
         }
     }
     staleBoundLayers_ = stale;
