@@ -423,6 +423,7 @@ private:
 
     engine::Ref<engine::Transform> watchedVisual_;  // the visual wheel whose changes set visualMoved_
     void WatchVisual(engine::Transform& visual);
+    void StopWatchingVisual();  // ends the watch of watchedVisual_ if it is still ours
     engine::Vec3 calliperOffset_{0, 0, 0};       // the calliper's place beside the visual wheel
     const void* calliperOf_ = nullptr;            // the calliper that offset was taken for
 };

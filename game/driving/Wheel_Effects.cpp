@@ -216,15 +216,16 @@ void Wheel::UpdateVisualWheel() {
     }
 }
 
-Wheel::~Wheel() {
-    // The visual wheel may outlive the wheel: it must stop writing into it.
+// The visual wheel may outlive the wheel: it must stop writing into it.
+Wheel::~Wheel() { StopWatchingVisual(); }
+
+void Wheel::StopWatchingVisual() {
     if (engine::Transform* visual = watchedVisual_.get(); visual && visual->changeFlag() == &visualMoved_)
         visual->WatchChanges(nullptr);
 }
 
 void Wheel::WatchVisual(engine::Transform& visual) {
-    if (engine::Transform* old = watchedVisual_.get(); old && old->changeFlag() == &visualMoved_)
-        old->WatchChanges(nullptr);
+    StopWatchingVisual();
     visual.WatchChanges(&visualMoved_);
     watchedVisual_ = &visual;
 }
